@@ -108,6 +108,15 @@ desktop_categories=$(sed -n 's/^Categories=//p' "$desktop" | tr ';' '\n' | sed '
 metainfo_categories=$(sed -n 's|.*<category>\(.*\)</category>.*|\1|p' "$metainfo" | sort)
 { [ -n "$desktop_categories" ] && [ "$desktop_categories" = "$metainfo_categories" ]; } ||
     fail "the metainfo's categories ($metainfo_categories) are not the desktop entry's ($desktop_categories)"
+# One number for the product: the caption the program shows ("v.2.17"), the package and the
+# manual page.
+caption=$(sed -n 's/.*CAPT_MAIN_WINDOW\[\] = ".* v\.\([0-9.]*\)".*/\1/p' "$source_dir/src/panel/texts.h")
+case "$version" in
+    "$caption".*) ;;
+    *) fail "the package's version $version is not the program's own v.$caption" ;;
+esac
+gzip -dc "$root/usr/share/man/man1/dorvik_m_wizard.1.gz" | head -n 1 | grep -qF "Dorvik_M_Wizard $version" ||
+    fail "the manual page does not name version $version"
 # A new version needs its release in the metainfo and its entry in the changelog.
 release=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
 [ "$release" = "$version" ] || fail "the metainfo's newest release is '$release', the package's version $version"
