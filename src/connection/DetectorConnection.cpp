@@ -78,6 +78,7 @@ DetectorConnection::DetectorConnection(QObject* parent)
         }
     });
     connect(link, &DetectorLink::lineSpeedChanged, this, &DetectorConnection::lineSpeedChanged);
+    connect(link, &DetectorLink::settingAcknowledged, this, &DetectorConnection::settingAcknowledged);
     connect(tiRepair, &QTimer::timeout, this, &DetectorConnection::tiRepairTimer);
 }
 
@@ -489,16 +490,60 @@ void DetectorConnection::SetFlagReply(bool Value)
 
 // ---- The unit's values: kept here first, then shown ----
 
+namespace {
+constexpr std::uint16_t SETTINGS = ValueThreshold | ValueLetter | ValueRange | ValueAddress | ValueMode;
+
+// Copies one setting from a state to another.
+void copySetting(DetectorValue v, const TDetectorState& from, TDetectorState& to)
+{
+    switch (v) {
+    case ValueThreshold: to.FPosPorog = from.FPosPorog; break;
+    case ValueLetter: to.FLit = from.FLit; break;
+    case ValueRange: to.FScor = from.FScor; break;
+    case ValueAddress: to.FAddr = from.FAddr; break;
+    case ValueMode: to.FRejim = from.FRejim; break;
+    default: break;
+    }
+}
+}  // namespace
+
 void DetectorConnection::changed(DetectorValue v)
 {
-    if (!FChoosing && !link->applyingChoices())
+    if (!FChoosing && !link->applyingChoices()) {
         FCarried |= v;
+        if (v & SETTINGS) {
+            copySetting(v, Detector, FInForce);
+            FHeld |= v;
+        }
+    }
     emit unitChanged();
+}
+
+void DetectorConnection::settingAcknowledged(std::uint8_t code, std::uint8_t value)
+{
+    DetectorValue v;
+    switch (code) {
+    case COM_CF_SETPOR.CodCom: v = ValueThreshold; FInForce.FPosPorog = TPosPorog(value); break;
+    // Letters travel as 0..7.
+    case COM_CF_SETLIT.CodCom: v = ValueLetter; FInForce.FLit = TLitera(value + 1); break;
+    case COM_CF_SETSKOR.CodCom: v = ValueRange; FInForce.FScor = Skorost(value); break;
+    case COM_CF_SETADDR.CodCom: v = ValueAddress; FInForce.FAddr = value; break;
+    case COM_CF_SETREG.CodCom: v = ValueMode; FInForce.FRejim = TRejim(value); break;
+    default: return;
+    }
+    FHeld |= v;
+    FCarried |= v;
+    FAcknowledged |= v;
 }
 
 std::uint16_t DetectorConnection::takeCarried()
 {
     return std::exchange(FCarried, std::uint16_t(0));
+}
+
+std::uint16_t DetectorConnection::takeAcknowledged()
+{
+    return std::exchange(FAcknowledged, std::uint16_t(0));
 }
 
 void DetectorConnection::SetReqState(std::uint8_t rs)
@@ -597,6 +642,10 @@ void DetectorConnection::SetRejim(TRejim Value)
 
 void DetectorConnection::ReceiverFound()
 {
+    // Its identification asked for the mode, and a mode equal to the one shown is not handed
+    // on: either way it is the unit's own.
+    copySetting(ValueMode, Detector, FInForce);
+    FHeld |= ValueMode;
     FInSearch = false;
     ++FUnitNumber;
     SetFlagReply(true);

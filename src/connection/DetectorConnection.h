@@ -44,6 +44,13 @@ public:
     bool signalReported() const { return FSignalReported; }
     // The values decoded since the last call (DetectorValue bits): what the last reply carried.
     std::uint16_t takeCarried();
+    // The settings the unit holds (threshold, letter, range, address, mode): as it reported
+    // them, or as it acknowledged setting them. A value the user chose counts here only once
+    // the unit took it; heldSettings() says which are known (DetectorValue bits).
+    const TDetectorState& inForce() const { return FInForce; }
+    std::uint16_t heldSettings() const { return FHeld; }
+    // The settings the unit acknowledged since the last call (DetectorValue bits).
+    std::uint16_t takeAcknowledged();
     // A value the user chose is kept and shown like a reported one, but it was not measured:
     // the reply that next carries it says what the unit took.
     template <class Set>
@@ -194,6 +201,7 @@ private:
     void addLogLine(const QString& line, bool save);
     void SaveConnectLog();
     void changed(DetectorValue v);
+    void settingAcknowledged(std::uint8_t code, std::uint8_t value);
 
     DetectorView* FScreen = nullptr;
     QTimer* tiStep;
@@ -216,6 +224,9 @@ private:
     bool FFieldReported = false;
     bool FSignalReported = false;
     std::uint16_t FCarried = 0;
+    TDetectorState FInForce;
+    std::uint16_t FHeld = 0;
+    std::uint16_t FAcknowledged = 0;
     bool FChoosing = false;
     int FUnitNumber = 0;
     std::optional<TLitera> FPairLetter;

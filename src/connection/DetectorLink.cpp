@@ -59,6 +59,26 @@ void DetectorLink::replyTimedOut()
     emit replyTimeout();
 }
 
+namespace {
+// The code and parameter of a setting request; false for a query or no request.
+bool settingOf(const Byte* data, int size, Byte* code, Byte* param)
+{
+    std::vector<Byte> payload;
+    // Start, address, code, parameter, checksum, end.
+    if (size != 10 || data[0] != frame::kRequestStart || !frame::decodeDigits(data, size, payload)
+        || payload.size() != 4)
+        return false;
+    *code = payload[1];
+    *param = payload[2];
+    return true;
+}
+
+bool settingOf(const QByteArray& request, Byte* code, Byte* param)
+{
+    return settingOf(reinterpret_cast<const Byte*>(request.constData()), int(request.size()), code, param);
+}
+}  // namespace
+
 void DetectorLink::SendFrame(const std::vector<std::uint8_t>& frame, std::uint8_t replyBytes)
 {
     // In playback the installer's program has made the request already; ours would be a guess.
@@ -69,11 +89,26 @@ void DetectorLink::SendFrame(const std::vector<std::uint8_t>& frame, std::uint8_
     receiver.ClearRe();
     receiver.SetWaitByteCount(replyBytes);
     receiver.SetWaitByteCountDub(replyBytes);
+    awaitAcknowledgement(frame.data(), int(frame.size()));
     note(true, frame.data(), int(frame.size()));
     COMP->SendData(frame.data(), std::uint32_t(frame.size()));
     // The wait is the unit's: it counts from when the request has left, not from when it was
     // queued behind whatever was still going out.
     tiTimeWaitRepl->startAfter(COMP->msUntilSent());
+}
+
+void DetectorLink::awaitAcknowledgement(const Byte* request, int size)
+{
+    if (!settingOf(request, size, &FSetting, &FSettingParam))
+        FSetting = 0;
+}
+
+void DetectorLink::noteAcknowledgement()
+{
+    // The unit answers a setting with its code alone: that it answered is all it says.
+    if (FSetting != 0 && receiver.Getm_re(0) == FSetting)
+        emit settingAcknowledged(FSetting, FSettingParam);
+    FSetting = 0;
 }
 
 qint32 DetectorLink::lineBaud() const { return qint32(Win32BaudRates[COMP->ComPortSpeed()]); }
@@ -207,19 +242,6 @@ bool baudRate(qint32 baud, TComPortBaudRate* rate)
     return false;
 }
 
-// The code and parameter of a recorded setting request; false for a query or no request.
-bool settingOf(const QByteArray& request, Byte* code, Byte* param)
-{
-    std::vector<Byte> payload;
-    const auto* data = reinterpret_cast<const Byte*>(request.constData());
-    // Start, address, code, parameter, checksum, end.
-    if (request.size() != 10 || data[0] != frame::kRequestStart
-        || !frame::decodeDigits(data, int(request.size()), payload) || payload.size() != 4)
-        return false;
-    *code = payload[1];
-    *param = payload[2];
-    return true;
-}
 }  // namespace
 
 void DetectorLink::playRequest(const CaptureRecord& request, const QList<QByteArray>& settingsAhead)
@@ -253,6 +275,7 @@ void DetectorLink::playRequest(const CaptureRecord& request, const QList<QByteAr
     receiver.SetWaitByteCountDub(command.RecPackSize);
     // Nobody waits for the speed command's acknowledgement.
     FAwaitingReply = !switching();
+    awaitAcknowledgement(data, int(request.bytes.size()));
     FSettingsAhead = settingsAhead;
 }
 

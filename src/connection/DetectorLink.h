@@ -72,6 +72,9 @@ public:
 
 signals:
     void replyTimeout();
+    // The unit acknowledged a setting (its command code and the value sent): from now on it
+    // holds that value. Said before the reply's own replyAccepted.
+    void settingAcknowledged(std::uint8_t code, std::uint8_t value);
     // A reply was accepted and its values handed on.
     void replyAccepted();
     // The third faulty reply since the search began: the exchange has stopped.
@@ -84,6 +87,11 @@ signals:
 
 private:
     void after(int ms, std::function<void()> step);
+    // The request just sent (or played), if it is a setting: its reply acknowledges it.
+    void awaitAcknowledgement(const Byte* request, int size);
+    void noteAcknowledgement();
+    Byte FSetting = 0;
+    Byte FSettingParam = 0;
     void replyTimedOut();
     // The recorded settings the installer chose before the reply now decoded.
     void applySettingsAhead();

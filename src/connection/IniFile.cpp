@@ -166,7 +166,10 @@ void IniFile::setValue(const QByteArray& section, const QByteArray& key, const Q
         r.header = int(FLines.size()) - 1;
         r.end = int(FLines.size());
     }
-    const QByteArray line = key + '=' + value;
+    // One value, one line: a line break in it would begin a key of its own.
+    QByteArray oneLine = value;
+    oneLine.replace('\r', ' ').replace('\n', ' ');
+    const QByteArray line = key + '=' + oneLine;
     const int i = findKey(r, key);
     if (i >= 0) {
         FLines[i] = line;

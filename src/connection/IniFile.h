@@ -26,7 +26,8 @@ public:
 
     // The raw text of a key, trimmed; nothing when the section or key is missing.
     std::optional<QByteArray> value(const QByteArray& section, const QByteArray& key) const;
-    // Replaces the key's value, adding the key (and the section) when missing.
+    // Replaces the key's value, adding the key (and the section) when missing. A line break in
+    // the value is written as a blank: no value can add a key of its own.
     void setValue(const QByteArray& section, const QByteArray& key, const QByteArray& value);
 
     std::int32_t readInteger(const QByteArray& section, const QByteArray& key, std::int32_t def) const;

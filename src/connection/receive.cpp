@@ -53,6 +53,7 @@ void DetectorLink::COMPReceiveData(TSerialPortDriver*, const std::uint8_t* DataP
     if (CodeErr == 0) {
         if (FPlayback)
             applySettingsAhead();
+        noteAcknowledgement();
         noteSwitchOutcome();
         dispatcher.Execute();
         emit replyAccepted();

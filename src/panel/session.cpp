@@ -75,6 +75,7 @@ void TfmMain::unitIdentified()
     if (!sessions->identified(unit))
         return;
     record = sessions->current();
+    record->setIdentifiedLetter(Detector.FLit);
     journal->follow();
     if (fmTrend)
         fmTrend->sessionsChanged();
@@ -101,15 +102,20 @@ void TfmMain::recordPoll()
         return;
     SessionSample s;
     s.measured = connection->takeCarried();
+    s.acknowledged = connection->takeAcknowledged();
+    s.held = connection->heldSettings();
     s.ms = record->elapsedMs();
     s.field = Detector.ValPole;
     s.signal = Detector.FPosUstMarker;
-    s.threshold = Detector.FPosPorog;
     s.mode = Detector.FRejim;
     s.state = Detector.FReqState;
-    s.letter = Detector.FLit;
-    s.range = Detector.FScor;
-    s.address = std::uint8_t(Detector.FAddr);
+    // What the unit holds, not what the user has just chosen: the field is judged against the
+    // threshold in force, and a choice is in force once acknowledged.
+    const TDetectorState& held = connection->inForce();
+    s.threshold = s.holds(ValueThreshold) ? held.FPosPorog : Detector.FPosPorog;
+    s.letter = s.holds(ValueLetter) ? held.FLit : Detector.FLit;
+    s.range = s.holds(ValueRange) ? held.FScor : Detector.FScor;
+    s.address = std::uint8_t(s.holds(ValueAddress) ? held.FAddr : Detector.FAddr);
     if (connection->fieldReported())
         s.flags |= SessionSample::FieldKnown;
     if (connection->signalReported())
@@ -272,7 +278,7 @@ void TfmMain::makeReport()
         return;
     }
     if (journal)
-        journal->noteReport(path);
+        journal->noteReport(path, asked.site, asked.installer, asked.conditions);
 }
 
 namespace {
@@ -334,7 +340,6 @@ bool TfmMain::writeReport(const QString& path, const ReportFacts& asked, QString
     if (receiver) {
         const SessionSample& last = *receiver->last();
         facts.model = QString::number(receiver->unit().ident);
-        facts.threshold = QString::number(porogVolts(last.threshold), 'f', 1) + QString::fromUtf8(REPORT_VOLT_UNIT);
         facts.range = skorostText(last.range);
         facts.mode = modeText(last.mode);
     } else if (transmitter) {

@@ -8,17 +8,37 @@
 
 namespace {
 // The unit's columns come first, so that the files of a day's units can be put together.
-constexpr char HEADER[] =
-    "time,unit,model,firmware,address,mode,field,threshold,signal,alarm,relay,supply,lid,letter,range\n";
+constexpr char HEADER[] = "time,unit,model,firmware,address,mode,field,threshold,signal,alarm,relay,supply,lid,letter,"
+                          "range,acknowledged\n";
 
 QByteArray volts(double v) { return QByteArray::number(v, 'f', 2); }
 QByteArray bit(bool b) { return b ? "1" : "0"; }
 
-// Each poll asks the unit for one or two of its values; a cell holds a value only in the row
-// of the reply that carried it, so that nothing old reads as measured.
+// Each poll asks the unit for one or two of its values; a measured cell holds a value only in
+// the row of the reply that carried it, so that nothing old reads as measured.
 QByteArray cell(const SessionSample& s, DetectorValue v, const QByteArray& value)
 {
     return s.carried(v) ? value : QByteArray();
+}
+
+// A setting stays as the unit took it until it takes another: it stands in every row from the
+// moment the unit reported or acknowledged it, so that each row reads against the threshold in
+// force, and a choice the unit has not yet taken never shows.
+QByteArray setting(const SessionSample& s, DetectorValue v, const QByteArray& value)
+{
+    return s.holds(v) ? value : QByteArray();
+}
+
+QByteArray acknowledged(const SessionSample& s)
+{
+    static const std::pair<DetectorValue, const char*> names[] = {
+        {ValueMode, "mode"}, {ValueThreshold, "threshold"}, {ValueLetter, "letter"},
+        {ValueRange, "range"}, {ValueAddress, "address"}};
+    QByteArray list;
+    for (const auto& [v, name] : names)
+        if (s.acknowledged & v)
+            list += (list.isEmpty() ? "" : " ") + QByteArray(name);
+    return list;
 }
 
 QByteArray unitColumns(const SessionUnit& u)
@@ -32,20 +52,20 @@ QByteArray unitColumns(const SessionUnit& u)
 QByteArray row(const SessionRecord& record, const QByteArray& unit, const SessionSample& s)
 {
     QByteArray line = record.startedAt().addMSecs(s.ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-    // The address tells the unit apart, so it stands in every row (as set, once changed).
-    line += ',' + unit + ',' + QByteArray::number(s.address) + ',' + cell(s, ValueMode, QByteArray::number(int(s.mode))) + ',';
-    // A transmitter has no field, threshold, signal or alarm to report.
+    line += ',' + unit + ',' + setting(s, ValueAddress, QByteArray::number(s.address)) + ',';
+    // A transmitter has no mode, field, threshold, signal or alarm to report.
     if (s.transmitter())
-        line += ",,,,,,,";
+        line += ",,,,,,,,";
     else
-        line += cell(s, ValueField, volts(poleVolts(s.field))) + ',' +
-                cell(s, ValueThreshold, volts(porogVolts(s.threshold))) + ',' +
+        line += setting(s, ValueMode, QByteArray::number(int(s.mode))) + ',' +
+                cell(s, ValueField, volts(poleVolts(s.field))) + ',' +
+                setting(s, ValueThreshold, volts(porogVolts(s.threshold))) + ',' +
                 cell(s, ValueSignal, volts(ustVolts(s.signal))) + ',' + cell(s, ValueAlarm, bit(s.alarm())) + ',' +
                 cell(s, ValueState, bit(s.state & BIT_TR_MASKA)) + ',' +
                 cell(s, ValueState, bit(s.state & BIT_PIT_MASKA)) + ',' +
                 cell(s, ValueState, bit(s.state & BIT_KR_MASKA)) + ',';
-    line += cell(s, ValueLetter, QByteArray::number(s.letter)) + ',' + cell(s, ValueRange, QByteArray::number(s.range)) +
-            '\n';
+    line += setting(s, ValueLetter, QByteArray::number(s.letter)) + ',' +
+            setting(s, ValueRange, QByteArray::number(s.range)) + ',' + acknowledged(s) + '\n';
     return line;
 }
 }  // namespace

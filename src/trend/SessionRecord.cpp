@@ -72,7 +72,7 @@ void SessionRecord::end()
     FEndedMs = elapsedMs();
 }
 
-TLitera SessionRecord::lastLetter() const { return size() ? last()->letter : TLitera(0); }
+TLitera SessionRecord::lastLetter() const { return size() ? last()->letter : FIdentifiedLetter; }
 
 void SessionRecord::resetMaxHold()
 {
@@ -127,6 +127,8 @@ void SessionRecord::thinOldest()
             const std::uint8_t sticky = std::uint8_t((kept.flags | s.flags) & SessionSample::Alarm);
             const std::uint8_t state = std::uint8_t(kept.state | s.state);
             const std::uint16_t measured = std::uint16_t(kept.measured | s.measured);
+            const std::uint16_t acknowledged = std::uint16_t(kept.acknowledged | s.acknowledged);
+            const std::uint16_t held = std::uint16_t(kept.held | s.held);
             if (strength(s) > strength(kept)) {
                 const std::uint8_t gap = kept.flags & SessionSample::AfterGap;
                 kept = s;
@@ -135,6 +137,8 @@ void SessionRecord::thinOldest()
             kept.flags |= sticky;
             kept.state = state;
             kept.measured = measured;
+            kept.acknowledged = acknowledged;
+            kept.held = held;
             return;
         }
     }

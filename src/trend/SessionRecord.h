@@ -40,6 +40,12 @@ struct SessionSample {
     // the last ones known.
     std::uint16_t measured = 0;
     bool carried(DetectorValue v) const { return measured & v; }
+    // The settings (threshold, letter, range, address, mode) are the unit's own where held:
+    // as it reported them or acknowledged setting them; acknowledged names those it
+    // acknowledged with this reply.
+    std::uint16_t held = 0;
+    std::uint16_t acknowledged = 0;
+    bool holds(DetectorValue v) const { return held & v; }
 
     bool alarm() const { return flags & Alarm; }
     // The first sample after the link was lost: the trend leaves a gap before it.
@@ -158,8 +164,9 @@ public:
 
     const SessionUnit& unit() const { return FUnit; }
     void setUnit(const SessionUnit& unit) { FUnit = unit; }
-    // The transmitter's letter or the receiver's settings as last reported.
+    // The unit's letter as last reported; before the first poll, as its identification said.
     TLitera lastLetter() const;
+    void setIdentifiedLetter(TLitera letter) { FIdentifiedLetter = letter; }
 
     void add(SessionSample s);
     // The link was lost: the next sample starts a new stretch.
@@ -196,6 +203,7 @@ private:
     QElapsedTimer FClock;
     std::optional<std::uint32_t> FEndedMs;
     SessionUnit FUnit;
+    TLitera FIdentifiedLetter = 0;
     std::unique_ptr<WalkTest> FWalk;
     bool FGapPending = true;
     std::vector<SessionSample> FThinned;

@@ -21,6 +21,7 @@ private slots:
     void integers();
     void writingKeepsForeignText();
     void writingCreatesFileAndSection();
+    void valueNeverAddsAKey();
     void ring_data();
     void ring();
     void aimingToneSwitch_data();
@@ -102,6 +103,21 @@ void tst_Settings::writingKeepsForeignText()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("; kept\r\n[Other]\r\nA=1\r\n\r\n[interf]\r\nTOP=-20\r\nX=\xcf\xf0\xe8\r\n"
                                      "LEFT=30\r\nRING=0\r\n\r\n[Last]\r\nRING=7\r\n[TOP]\r\nTOP=1\r\n"));
+}
+
+void tst_Settings::valueNeverAddsAKey()
+{
+    // A journal's file name or a walk-test place with line breaks in it, pasted by someone.
+    QFile::remove(path());
+    IniFile ini;
+    ini.setValue("JOURNAL", "FILE", "/media/site\r\n[INTERF]\nRING=1\rTOP=99.journal");
+    QVERIFY(ini.save(path()));
+    IniFile back;
+    back.load(path());
+    QCOMPARE(back.value("JOURNAL", "FILE").value_or(QByteArray()),
+             QByteArray("/media/site  [INTERF] RING=1 TOP=99.journal"));
+    QVERIFY(!back.value("INTERF", "RING"));
+    QVERIFY(!back.value("JOURNAL", "TOP"));
 }
 
 void tst_Settings::writingCreatesFileAndSection()

@@ -197,8 +197,10 @@ void tst_SessionRecord::traceIsBoundedByColumns()
 
 void tst_SessionRecord::csvHasOneRowPerSample()
 {
-    // Each row carries the unit, and a value only where the reply behind the row carried it:
-    // the field polled a moment ago is not measured again when the alarm bit comes in.
+    // Each row carries the unit; a measured value only where the reply behind the row carried
+    // it (the field polled a moment ago is not measured again when the alarm bit comes in); a
+    // setting in every row from when the unit held it, and the row of its acknowledgement
+    // names it.
     SessionRecord record;
     SessionUnit unit;
     unit.known = true;
@@ -206,22 +208,38 @@ void tst_SessionRecord::csvHasOneRowPerSample()
     unit.firmware = {1, 2};
     unit.address = 7;
     record.setUnit(unit);
+    const std::uint16_t held = ValueThreshold | ValueMode | ValueLetter | ValueRange | ValueAddress;
     SessionSample field = duty(0, 100);
     field.measured = ValueField;
+    field.held = held;
     record.add(field);
     SessionSample relay = duty(20, 100, true);
     relay.state = BIT_TR_MASKA | BIT_KR_MASKA;
-    relay.range = 2;
     relay.measured = ValueAlarm | ValueState;
+    relay.held = held;
     record.add(relay);
-    SessionSample settings = duty(22, 100);
-    settings.measured = ValueThreshold | ValueMode | ValueLetter | ValueRange | ValueSignal;
-    record.add(settings);
+    SessionSample lowered = duty(22, 100);
+    lowered.threshold = 4;
+    lowered.letter = 5;
+    lowered.measured = lowered.acknowledged = ValueThreshold | ValueLetter;
+    lowered.held = held;
+    record.add(lowered);
+    SessionSample signal = duty(24, 100);
+    signal.threshold = 4;
+    signal.letter = 5;
+    signal.measured = ValueSignal;
+    signal.held = held;
+    record.add(signal);
+    // Before the unit reported its settings (a recording begun mid-session), none is written.
+    SessionSample unknown = duty(26, 100);
+    unknown.measured = ValueField;
+    record.add(unknown);
     SessionSample tx;
     tx.ms = 30;
     tx.flags = SessionSample::Transmitter;
     tx.letter = 8;
     tx.measured = ValueLetter | ValueField;
+    tx.held = ValueLetter | ValueAddress;
     record.add(tx);
 
     QTemporaryDir dir;
@@ -231,19 +249,21 @@ void tst_SessionRecord::csvHasOneRowPerSample()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
-    QCOMPARE(lines.size(), 1 + 4 + 1);  // header, rows, and the empty tail after the last newline
-    QCOMPARE(lines[0],
-             QByteArray("time,unit,model,firmware,address,mode,field,threshold,signal,alarm,relay,supply,lid,letter,range"));
+    QCOMPARE(lines.size(), 1 + 6 + 1);  // header, rows, and the empty tail after the last newline
+    QCOMPARE(lines[0], QByteArray("time,unit,model,firmware,address,mode,field,threshold,signal,alarm,relay,supply,lid,"
+                                  "letter,range,acknowledged"));
     const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
     QVERIFY(time.match(QString::fromLatin1(lines[1].split(',')[0])).hasMatch());
     const auto after = [&](int i) { return lines[i].mid(lines[i].indexOf(',') + 1); };
-    QCOMPARE(after(1), QByteArray("receiver,100,1.2,7,,1.95,,,,,,,,"));
-    QCOMPARE(after(2), QByteArray("receiver,100,1.2,7,,,,,1,1,0,1,,"));
-    QCOMPARE(after(3), QByteArray("receiver,100,1.2,7,0,,1.50,0.00,,,,,3,0"));
-    // A transmitter has no field to report, whatever the row says it carried.
-    QCOMPARE(after(4), QByteArray("receiver,100,1.2,0,,,,,,,,,8,"));
-    for (int i = 1; i <= 4; ++i)
-        QCOMPARE(lines[i].count(','), 14);
+    QCOMPARE(after(1), QByteArray("receiver,100,1.2,7,0,1.95,1.50,,,,,,3,0,"));
+    QCOMPARE(after(2), QByteArray("receiver,100,1.2,7,0,,1.50,,1,1,0,1,3,0,"));
+    QCOMPARE(after(3), QByteArray("receiver,100,1.2,7,0,,1.40,,,,,,5,0,threshold letter"));
+    QCOMPARE(after(4), QByteArray("receiver,100,1.2,7,0,,1.40,0.00,,,,,5,0,"));
+    QCOMPARE(after(5), QByteArray("receiver,100,1.2,,,1.95,,,,,,,,,"));
+    // A transmitter has no mode or field to report, whatever the row says it carried.
+    QCOMPARE(after(6), QByteArray("receiver,100,1.2,0,,,,,,,,,8,,"));
+    for (int i = 1; i <= 6; ++i)
+        QCOMPARE(lines[i].count(','), 15);
 }
 
 void tst_SessionRecord::csvRefusesWhatIsNotAFile()
