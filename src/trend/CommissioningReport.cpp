@@ -20,6 +20,7 @@
 namespace {
 constexpr int DPI = 300;
 const QColor WARNING_INK(176, 0, 0);
+const QColor THIN_INK(140, 80, 0);
 const QColor FOOTER_INK(96, 96, 96);
 
 QString text(const char* t) { return QString::fromUtf8(t); }
@@ -153,14 +154,26 @@ private:
 
 const std::vector<double> TWO_COLUMNS{0.4, 0.6};
 
+QString dateText(const QDateTime& at)
+{
+    return at.isValid() ? journalTimeText(at.toMSecsSinceEpoch(), QStringLiteral("dd.MM.yyyy HH:mm")) : text(TIME_UNKNOWN);
+}
+
+// What the installer typed, fit for the page; a field left empty says so.
+QString given(const QString& typed)
+{
+    const QString shown = printableText(typed);
+    return shown.isEmpty() ? text(REPORT_NOT_GIVEN) : shown;
+}
+
 void headerPart(Pages& pages, const ReportFacts& f)
 {
     pages.paragraph(text(REPORT_TITLE), 16, true, Qt::black, points(8));
     pages.table(TWO_COLUMNS,
-                {{text(REPORT_DATE), f.at.toString(QStringLiteral("dd.MM.yyyy HH:mm"))},
-                 {text(REPORT_SITE), printableText(f.site)},
-                 {text(REPORT_SECTION), printableText(f.section)},
-                 {text(REPORT_INSTALLER), printableText(f.installer)}},
+                {{text(REPORT_DATE), dateText(f.at)},
+                 {text(REPORT_SITE), given(f.site)},
+                 {text(REPORT_SECTION), given(f.section)},
+                 {text(REPORT_INSTALLER), given(f.installer)}},
                 false);
 }
 
@@ -188,11 +201,32 @@ void pairPart(Pages& pages, const ReportFacts& f)
         pages.paragraph(text(REPORT_LETTERS_UNKNOWN), 10.5, false, Qt::black, points(8));
 }
 
-void settingsPart(Pages& pages, const ReportFacts& f)
+QString thresholdVolts(TPosPorog t) { return QString::number(porogVolts(t), 'f', 1) + text(REPORT_VOLT_UNIT); }
+
+// The threshold the walk test ran at, which its rows were judged against; a later change is
+// said as such, never printed in its place.
+QString thresholdText(const RecordSummary& r)
+{
+    std::vector<TPosPorog> during;
+    for (const RecordSummary::Crossing& c : r.walk)
+        if (during.empty() || during.back() != c.threshold)
+            during.push_back(c.threshold);
+    if (during.empty())
+        return r.thresholdKnown ? thresholdVolts(r.threshold) : noneText();
+    QStringList walked;
+    for (TPosPorog t : during)
+        walked << thresholdVolts(t);
+    QString s = text(REPORT_THRESHOLD_WALK).arg(walked.join(text(REPORT_THRESHOLD_THEN)));
+    if (r.thresholdKnown && r.threshold != during.back())
+        s += text(REPORT_THRESHOLD_AFTER).arg(thresholdVolts(r.threshold));
+    return s;
+}
+
+void settingsPart(Pages& pages, const ReportFacts& f, const RecordSummary& r)
 {
     pages.heading(text(REPORT_SECTION_SETTINGS));
     pages.table(TWO_COLUMNS,
-                {{text(REPORT_THRESHOLD), f.threshold}, {text(REPORT_RANGE), f.range}, {text(REPORT_MODE), f.mode}},
+                {{text(REPORT_THRESHOLD), thresholdText(r)}, {text(REPORT_RANGE), f.range}, {text(REPORT_MODE), f.mode}},
                 false);
 }
 
@@ -203,8 +237,12 @@ void alignmentPart(Pages& pages, const RecordSummary& r)
         pages.paragraph(text(REPORT_NO_ALIGNMENT), 10.5, false, Qt::black, points(8));
         return;
     }
-    const auto ink = [](TPosUstMarker s) {
-        return signalZone(s) == SignalZone::Normal ? QColor() : WARNING_INK;
+    // What counts is where the signal was left; the maximum passed on the way is only a warning
+    // when the signal was left out of the normal zone too.
+    const SignalZone left = signalZone(r.alignLast);
+    const bool leftNormal = left == SignalZone::Normal;
+    const auto ink = [leftNormal](TPosUstMarker s) {
+        return signalZone(s) == SignalZone::Normal || leftNormal ? QColor() : WARNING_INK;
     };
     QString max = volts(ustVolts(r.alignMax)) + QStringLiteral(", ") + zoneFlagged(r.alignMax);
     if (!r.alignMaxTime.isEmpty())
@@ -214,11 +252,37 @@ void alignmentPart(Pages& pages, const RecordSummary& r)
                   volts(ustVolts(r.alignLast)) + QStringLiteral(", ") + zoneFlagged(r.alignLast)},
                  {text(REPORT_ALIGNMENT_MAX), max}},
                 false, {ink(r.alignLast), ink(r.alignMax)});
+    if (!leftNormal)
+        pages.paragraph(text(left == SignalZone::Weak ? REPORT_ALIGN_WEAK : REPORT_ALIGN_STRONG), 10.5, true,
+                        WARNING_INK, points(8));
+    else if (signalZone(r.alignMax) != SignalZone::Normal)
+        pages.paragraph(text(REPORT_ALIGN_MAX_PASSED), 10, false, Qt::black, points(8));
 }
 
 double marginOf(const RecordSummary::Crossing& c) { return poleVolts(c.peak) - porogVolts(c.threshold); }
 
-void walkPart(Pages& pages, const RecordSummary& r, const QImage& chart)
+const char* outcomeWord(CrossingOutcome o)
+{
+    switch (o) {
+    case CrossingOutcome::Clear: return REPORT_OUTCOME_CLEAR;
+    case CrossingOutcome::ThinMargin: return REPORT_OUTCOME_THIN;
+    case CrossingOutcome::Missed: return REPORT_OUTCOME_MISSED;
+    case CrossingOutcome::NoAlarm: return REPORT_OUTCOME_NO_ALARM;
+    }
+    return "";
+}
+
+// Told apart by the word in the last column too: a copy in black and white loses the inks.
+QColor outcomeInk(CrossingOutcome o)
+{
+    switch (o) {
+    case CrossingOutcome::Clear: return QColor();
+    case CrossingOutcome::ThinMargin: return THIN_INK;
+    default: return WARNING_INK;
+    }
+}
+
+void walkPart(Pages& pages, const ReportFacts& f, const RecordSummary& r, const QImage& chart)
 {
     pages.heading(text(REPORT_SECTION_WALK));
     if (r.walk.empty()) {
@@ -226,26 +290,29 @@ void walkPart(Pages& pages, const RecordSummary& r, const QImage& chart)
         return;
     }
     std::vector<QStringList> rows{{text(WALK_COL_NUMBER), text(WALK_COL_TIME), text(WALK_COL_PLACE),
-                                   text(WALK_COL_PEAK), text(WALK_COL_MARGIN), text(WALK_COL_ALARM)}};
+                                   text(WALK_COL_PEAK), text(REPORT_COL_THRESHOLD), text(WALK_COL_MARGIN),
+                                   text(WALK_COL_ALARM), text(REPORT_COL_OUTCOME)}};
     std::vector<QColor> inks{QColor()};
     WalkVerdict v;
-    TValPole weakest = POLE_MAX;
+    QStringList noAlarm;
     int n = 0;
     for (const RecordSummary::Crossing& c : r.walk) {
         const QString alarm = !c.detected ? text(WALK_ALARM_NO)
                               : c.delayMs ? text(WALK_ALARM_YES).arg(QString::number(*c.delayMs / 1000.0, 'f', 1))
                                           : text(WALK_ALARM_YES_NO_DELAY);
         const double share = marginOf(c) / porogVolts(c.threshold);
-        const bool enough = c.detected && share >= r.margin - 1e-9;
+        const CrossingOutcome outcome = crossingOutcome(c.peak, c.threshold, c.detected, r.margin);
         rows.push_back({QString::number(++n), c.time, printableText(c.place), volts(poleVolts(c.peak)),
-                        margin(marginOf(c)) + QStringLiteral(" (") + percent(share) + QStringLiteral(")"), alarm});
-        inks.push_back(enough ? QColor() : WARNING_INK);
-        ++v.crossings;
-        v.detected += c.detected;
-        v.withMargin += enough;
-        weakest = std::min(weakest, c.peak);
+                        thresholdVolts(c.threshold),
+                        margin(marginOf(c)) + QStringLiteral(" (") + percent(share) + QStringLiteral(")"), alarm,
+                        text(outcomeWord(outcome))});
+        inks.push_back(outcomeInk(outcome));
+        v.count(outcome);
+        if (outcome == CrossingOutcome::NoAlarm)
+            noAlarm << QString::number(n);
     }
-    pages.table({0.06, 0.12, 0.34, 0.13, 0.2, 0.15}, rows, true, inks);
+    pages.table({0.05, 0.1, 0.24, 0.1, 0.09, 0.17, 0.12, 0.13}, rows, true, inks);
+    pages.paragraph(text(REPORT_OUTCOME_LEGEND).arg(std::lround(r.margin * 100)), 9, false, FOOTER_INK, points(6));
 
     const QString counts = text(REPORT_WALK_COUNTS)
                                .arg(v.detected)
@@ -256,17 +323,28 @@ void walkPart(Pages& pages, const RecordSummary& r, const QImage& chart)
         {text(REPORT_WALK_RESULT),
          text(v.passed() ? REPORT_WALK_PASSED : REPORT_WALK_FAILED) + QStringLiteral(": ") + counts}};
     // The threshold the crossings argue for needs the rest level too: a live session's only.
-    if (r.restKnown) {
+    // A crossing that raised no alarm over the threshold argues for none.
+    if (r.restKnown && v.noAlarm < v.crossings) {
+        const TValPole weakest = weakestThresholdMatter(
+            r.walk, [](const RecordSummary::Crossing& c) { return c.peak; },
+            [&r](const RecordSummary::Crossing& c) {
+                return crossingOutcome(c.peak, c.threshold, c.detected, r.margin);
+            });
         const ThresholdAdvice a = thresholdAdvice(weakest, r.restHighest, r.margin);
-        verdict.push_back({text(REPORT_WALK_ADVICE),
-                           a.possible ? text(REPORT_WALK_ADVICE_VALUE)
-                                            .arg(volts(porogVolts(a.highest)), volts(porogVolts(a.lowest)))
-                                      : text(REPORT_WALK_NO_ADVICE)});
+        QString advice = a.possible ? text(REPORT_WALK_ADVICE_VALUE)
+                                          .arg(volts(porogVolts(a.highest)), volts(porogVolts(a.lowest)))
+                                    : text(REPORT_WALK_NO_ADVICE);
+        if (a.possible && v.noAlarm > 0)
+            advice += text(REPORT_WALK_ADVICE_OTHERS);
+        verdict.push_back({text(REPORT_WALK_ADVICE), advice});
         verdict.push_back({text(REPORT_REST), text(REPORT_REST_VALUE)
                                                   .arg(volts(poleVolts(r.restMedian)), volts(poleVolts(r.restLowest)),
                                                        volts(poleVolts(r.restHighest)))});
     }
     pages.table(TWO_COLUMNS, verdict, false, {v.passed() ? QColor() : WARNING_INK});
+    if (!noAlarm.isEmpty())
+        pages.paragraph(text(REPORT_NO_ALARM).arg(noAlarm.join(QStringLiteral(", ")), f.range), 10.5, true,
+                        WARNING_INK, points(6));
     pages.paragraph(text(WALK_PRACTICE), 9, false, FOOTER_INK, points(6));
     if (!chart.isNull()) {
         pages.heading(text(REPORT_SECTION_WALK_CHART));
@@ -287,7 +365,7 @@ void closingPart(Pages& pages, const ReportFacts& f)
                  {text(REPORT_SIGN_CUSTOMER), text(REPORT_SIGN_LINE).arg(text(REPORT_SIGN_BLANK))}},
                 false);
     pages.skip(points(10));
-    const QString when = f.at.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    const QString when = dateText(f.at);
     pages.paragraph(f.port.isEmpty() ? text(REPORT_FOOTER_JOURNAL).arg(f.model, f.version, when)
                                      : text(REPORT_FOOTER).arg(printableText(f.port), f.baud, f.model, f.version, when),
                     8, false, FOOTER_INK);
@@ -299,9 +377,9 @@ void drawRecord(QPdfWriter& writer, QPainter& painter, const ReportFacts& facts,
     headerPart(pages, facts);
     pairPart(pages, facts);
     if (receiver) {
-        settingsPart(pages, facts);
+        settingsPart(pages, facts, *receiver);
         alignmentPart(pages, *receiver);
-        walkPart(pages, *receiver, walkChart);
+        walkPart(pages, facts, *receiver, walkChart);
     }
     closingPart(pages, facts);
 }
@@ -310,6 +388,10 @@ void drawRecord(QPdfWriter& writer, QPainter& painter, const ReportFacts& facts,
 RecordSummary summaryOf(const SessionRecord& record)
 {
     RecordSummary r;
+    if (const SessionSample* last = record.last()) {
+        r.thresholdKnown = last->holds(ValueThreshold);
+        r.threshold = last->threshold;
+    }
     r.aligned = record.alignedThisSession();
     const SessionSample* last = record.last();
     r.stillAligning = last && last->aligning();
@@ -320,7 +402,7 @@ RecordSummary summaryOf(const SessionRecord& record)
     r.margin = walk.margin();
     for (const WalkCrossing& c : walk.crossings()) {
         const auto delay = c.alarmDelayMs();
-        r.walk.push_back({timeOfDayText(record, c.startMs), c.place, c.peak, c.threshold, c.detected(),
+        r.walk.push_back({timeOfDayText(record, c.peakMs), c.place, c.peak, c.threshold, c.detected(),
                           delay ? std::optional<int>(int(*delay)) : std::nullopt});
     }
     const RestLevel rest = walk.rest();

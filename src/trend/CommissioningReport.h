@@ -28,8 +28,8 @@ struct ReportFacts {
     // The technical footer.
     QString port, baud, model;
     ReportUnit transmitter, receiver;
-    // The receiver's settings as last reported.
-    QString threshold, range, mode;
+    // The receiver's settings as last reported; its threshold is the record summary's.
+    QString range, mode;
 };
 
 // What the record says of the receiver's alignment and walk test: taken from its session, or
@@ -42,6 +42,9 @@ struct RecordSummary {
         bool detected = false;
         std::optional<int> delayMs;
     };
+    // The threshold the unit holds now (the walk's rows carry the one each was judged at).
+    bool thresholdKnown = false;
+    TPosPorog threshold = 0;
     bool aligned = false, stillAligning = false;
     TPosUstMarker alignLast = 0, alignMax = 0;
     QString alignMaxTime;

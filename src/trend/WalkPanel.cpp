@@ -168,18 +168,32 @@ void WalkPanel::refresh()
                              : v.passed()     ? QStringLiteral("color: #006400; font-weight: bold")
                                               : QStringLiteral("color: #b00000; font-weight: bold"));
 
+    laAdvice->setText(adviceText(walk, v));
+}
+
+QString WalkPanel::adviceText(const WalkTest& walk, const WalkVerdict& v)
+{
+    if (v.crossings == 0)
+        return {};
+    const auto& all = walk.crossings();
+    QString advice;
     const ThresholdAdvice a = walk.advice();
-    if (v.crossings == 0) {
-        laAdvice->clear();
-    } else if (a.possible) {
-        laAdvice->setText(text(WALK_ADVICE).arg(voltsText(porogVolts(a.highest)), voltsText(porogVolts(a.lowest))));
-    } else {
-        TValPole weakest = POLE_MAX;
-        for (const WalkCrossing& c : walk.crossings())
-            weakest = std::min(weakest, c.peak);
-        laAdvice->setText(
-            text(WALK_NO_ADVICE).arg(voltsText(poleVolts(weakest)), voltsText(poleVolts(walk.rest().highest))));
+    if (a.possible) {
+        advice = text(WALK_ADVICE).arg(voltsText(porogVolts(a.highest)), voltsText(porogVolts(a.lowest)));
+    } else if (v.noAlarm < v.crossings) {
+        const TValPole weakest = weakestThresholdMatter(
+            all, [](const WalkCrossing& c) { return c.peak; },
+            [&walk](const WalkCrossing& c) { return c.outcome(walk.margin()); });
+        advice = text(WALK_NO_ADVICE).arg(voltsText(poleVolts(weakest)), voltsText(poleVolts(walk.rest().highest)));
     }
+    if (v.noAlarm == 0)
+        return advice;
+    QStringList numbers;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].ended && all[i].outcome(walk.margin()) == CrossingOutcome::NoAlarm)
+            numbers << QString::number(i + 1);
+    const QString note = text(WALK_NO_ALARM).arg(numbers.join(QStringLiteral(", ")));
+    return advice.isEmpty() ? note : advice + QLatin1Char(' ') + note;
 }
 
 void WalkPanel::showRows(const WalkTest& walk)
@@ -196,7 +210,7 @@ void WalkPanel::showRows(const WalkTest& walk)
                              : FShownRows ? FShownRows - 1 : 0;
     for (std::size_t i = from; i < all.size(); ++i) {
         const WalkCrossing& c = all[i];
-        const QStringList cells{QString::number(i + 1), timeOfDayText(*FRecord, c.startMs), c.place,
+        const QStringList cells{QString::number(i + 1), timeOfDayText(*FRecord, c.peakMs), c.place,
                                 voltsText(poleVolts(c.peak)),
                                 marginText(c.marginVolts()) + QStringLiteral(" (") + percentText(c.marginShare()) +
                                     QStringLiteral(")"),

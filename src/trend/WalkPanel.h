@@ -12,6 +12,7 @@ class QSpinBox;
 class QTableWidget;
 class SessionRecord;
 class WalkTest;
+struct WalkVerdict;
 
 class WalkPanel : public QWidget {
     Q_OBJECT
@@ -39,6 +40,8 @@ signals:
 private:
     void placeChosen();
     void showRows(const WalkTest& walk);
+    // The threshold the crossings argue for, and what no threshold mends.
+    static QString adviceText(const WalkTest& walk, const WalkVerdict& verdict);
 
     SessionRecord* FRecord = nullptr;
     // What the table shows, so that it is rebuilt only when a crossing changes.

@@ -21,6 +21,23 @@ TValPole percentile(const Counts& counts, std::uint64_t total, double share)
 constexpr double SPIKE_SHARE = 0.02;
 }  // namespace
 
+CrossingOutcome crossingOutcome(TValPole peak, TPosPorog threshold, bool detected, double margin)
+{
+    const double share = (poleVolts(peak) - porogVolts(threshold)) / porogVolts(threshold);
+    const bool enough = share >= margin - 1e-9;
+    if (detected)
+        return enough ? CrossingOutcome::Clear : CrossingOutcome::ThinMargin;
+    return enough ? CrossingOutcome::NoAlarm : CrossingOutcome::Missed;
+}
+
+void WalkVerdict::count(CrossingOutcome o)
+{
+    ++crossings;
+    detected += o == CrossingOutcome::Clear || o == CrossingOutcome::ThinMargin;
+    withMargin += o == CrossingOutcome::Clear;
+    noAlarm += o == CrossingOutcome::NoAlarm;
+}
+
 double WalkCrossing::marginVolts() const { return poleVolts(peak) - porogVolts(threshold); }
 
 double WalkCrossing::marginShare() const { return marginVolts() / porogVolts(threshold); }
@@ -203,21 +220,19 @@ RestLevel WalkTest::rest() const
 WalkVerdict WalkTest::verdict() const
 {
     WalkVerdict v;
-    for (const WalkCrossing& c : FCrossings) {
-        ++v.crossings;
-        v.detected += c.detected();
-        v.withMargin += c.detected() && c.marginShare() >= FMargin - 1e-9;
-    }
+    for (const WalkCrossing& c : FCrossings)
+        v.count(c.outcome(FMargin));
     return v;
 }
 
 ThresholdAdvice WalkTest::advice() const
 {
-    if (FCrossings.empty())
+    const TValPole weakest = weakestThresholdMatter(
+        FCrossings, [](const WalkCrossing& c) { return c.peak; },
+        [this](const WalkCrossing& c) { return c.outcome(FMargin); });
+    // Nothing a threshold answers for: there is nothing to advise.
+    if (FCrossings.empty() || verdict().noAlarm == FCrossings.size())
         return {};
-    TValPole weakest = POLE_MAX;
-    for (const WalkCrossing& c : FCrossings)
-        weakest = std::min(weakest, c.peak);
     return thresholdAdvice(weakest, rest().highest, FMargin);
 }
 

@@ -12,6 +12,13 @@
 #include <optional>
 #include <vector>
 
+// What one crossing says of the section. A crossing the unit missed under its threshold is a
+// matter of the threshold; one that cleared the threshold by the margin asked and still raised
+// no alarm is not: no threshold mends it, the unit, its crossing-speed range or the crossing
+// itself must be looked at.
+enum class CrossingOutcome { Clear, ThinMargin, Missed, NoAlarm };
+CrossingOutcome crossingOutcome(TValPole peak, TPosPorog threshold, bool detected, double margin);
+
 struct WalkCrossing {
     static constexpr std::uint32_t NONE = UINT32_MAX;
 
@@ -27,6 +34,7 @@ struct WalkCrossing {
     double marginVolts() const;
     // The margin as a share of the threshold: 0.1 is 10 %.
     double marginShare() const;
+    CrossingOutcome outcome(double margin) const { return crossingOutcome(peak, threshold, detected(), margin); }
     // From the field crossing the threshold to the alarm; none when either is missing.
     std::optional<std::uint32_t> alarmDelayMs() const;
 };
@@ -41,6 +49,9 @@ struct RestLevel {
 
 struct WalkVerdict {
     std::size_t crossings = 0, detected = 0, withMargin = 0;
+    // Over the threshold by the margin, and no alarm: a fault no threshold mends.
+    std::size_t noAlarm = 0;
+    void count(CrossingOutcome o);
     bool passed() const { return crossings > 0 && detected == crossings && withMargin == crossings; }
 };
 
@@ -54,6 +65,17 @@ struct ThresholdAdvice {
 
 // The same from the weakest crossing's peak and the rest level's upper spread.
 ThresholdAdvice thresholdAdvice(TValPole weakestPeak, TValPole restHighest, double margin);
+// The weakest peak among the crossings a threshold can answer for (those that raised no alarm
+// over the threshold are left out); POLE_MAX when there are none.
+template <class Crossings, class Peak, class Outcome>
+TValPole weakestThresholdMatter(const Crossings& crossings, Peak peak, Outcome outcome)
+{
+    TValPole weakest = POLE_MAX;
+    for (const auto& c : crossings)
+        if (outcome(c) != CrossingOutcome::NoAlarm && peak(c) < weakest)
+            weakest = peak(c);
+    return weakest;
+}
 
 class WalkTest {
 public:
