@@ -14,7 +14,7 @@ bool JournalSession::operator==(const JournalSession& o) const
            && startedMs == o.startedMs && endedMs == o.endedMs && section == o.section && letter == o.letter
            && range == o.range && threshold == o.threshold && mode == o.mode && aligned == o.aligned
            && alignMax == o.alignMax && alignLast == o.alignLast && walkPassed == o.walkPassed && walk == o.walk
-           && report == o.report;
+           && report == o.report && site == o.site && installer == o.installer && conditions == o.conditions;
 }
 
 int SectionRow::letter() const

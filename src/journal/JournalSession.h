@@ -47,6 +47,8 @@ struct JournalSession {
     QVector<JournalWalkRow> walk;
 
     QString report;  // the commissioning report written in the session, if any
+    // As typed for that report: the site's name, who commissioned it, the weather and ground.
+    QString site, installer, conditions;
 
     bool operator==(const JournalSession& o) const;
     bool operator!=(const JournalSession& o) const { return !(*this == o); }
@@ -62,6 +64,10 @@ struct SectionRow {
     qint64 walkAtMs = 0;
     // The latest alignment under the section.
     std::optional<JournalSession> alignment;
+
+    // What was last typed for a commissioning record of the section, and when its session began.
+    QString site, installer, conditions;
+    qint64 typedAtMs = 0;
 
     bool letterMismatch = false;   // the pair's letters differ
     bool neighbourLetter = false;  // a neighbouring section has the same letter

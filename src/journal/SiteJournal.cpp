@@ -94,16 +94,27 @@ bool toVersion1(const QSqlDatabase& d, QString* error)
     return true;
 }
 
+// The site, the installer and the conditions typed for a session's commissioning record.
+bool toVersion2(const QSqlDatabase& d, QString* error)
+{
+    for (const char* column : {"site", "installer", "conditions"})
+        if (!exec(d, QStringLiteral("ALTER TABLE sessions ADD COLUMN %1 TEXT NOT NULL DEFAULT ''").arg(QLatin1String(column)),
+                  error))
+            return false;
+    return true;
+}
+
 using Step = std::function<bool(const QSqlDatabase&, QString*)>;
 const std::map<int, Step>& migrations()
 {
-    static const std::map<int, Step> steps{{1, toVersion1}};
+    static const std::map<int, Step> steps{{1, toVersion1}, {2, toVersion2}};
     return steps;
 }
 
 const char* SESSION_COLUMNS =
     "unit_key, ident, transmitter, firmware, address, started_ms, ended_ms, updated_ms, section, letter, range, "
-    "threshold, mode, aligned, align_max, align_max_zone, align_last, align_last_zone, walk_passed, report";
+    "threshold, mode, aligned, align_max, align_max_zone, align_last, align_last_zone, walk_passed, report, "
+    "site, installer, conditions";
 
 QVariant optional(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::LongLong)); }
 
@@ -128,6 +139,9 @@ JournalSession sessionFrom(const QSqlQuery& q)
     if (!q.value(QStringLiteral("walk_passed")).isNull())
         s.walkPassed = q.value(QStringLiteral("walk_passed")).toBool();
     s.report = q.value(QStringLiteral("report")).toString();
+    s.site = q.value(QStringLiteral("site")).toString();
+    s.installer = q.value(QStringLiteral("installer")).toString();
+    s.conditions = q.value(QStringLiteral("conditions")).toString();
     return s;
 }
 
@@ -312,14 +326,16 @@ bool SiteJournal::write(const JournalSession& s, QString* error)
     if (!t.begun(&why))
         return fail(why);
     QSqlQuery q(d);
-    q.prepare(QStringLiteral("INSERT INTO sessions (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    q.prepare(QStringLiteral("INSERT INTO sessions (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                             "?, ?, ?) "
                              "ON CONFLICT (unit_key, started_ms) DO UPDATE SET "
                              "ended_ms = excluded.ended_ms, updated_ms = excluded.updated_ms, section = excluded.section, "
                              "letter = excluded.letter, range = excluded.range, threshold = excluded.threshold, "
                              "mode = excluded.mode, aligned = excluded.aligned, align_max = excluded.align_max, "
                              "align_max_zone = excluded.align_max_zone, align_last = excluded.align_last, "
                              "align_last_zone = excluded.align_last_zone, walk_passed = excluded.walk_passed, "
-                             "report = excluded.report")
+                             "report = excluded.report, site = excluded.site, installer = excluded.installer, "
+                             "conditions = excluded.conditions")
                   .arg(QLatin1String(SESSION_COLUMNS)));
     q.addBindValue(s.unitKey());
     q.addBindValue(s.ident);
@@ -342,6 +358,9 @@ bool SiteJournal::write(const JournalSession& s, QString* error)
     q.addBindValue(s.aligned ? QVariant(int(signalZone(TPosUstMarker(s.alignLast)))) : none);
     q.addBindValue(s.walkPassed ? QVariant(*s.walkPassed ? 1 : 0) : none);
     q.addBindValue(text(s.report));
+    q.addBindValue(text(s.site));
+    q.addBindValue(text(s.installer));
+    q.addBindValue(text(s.conditions));
     if (!exec(q, &why))
         return fail(why);
     QSqlQuery id(d);
@@ -428,6 +447,12 @@ QVector<SectionRow> SiteJournal::overview(QString* error)
         }
         if (s.aligned)
             r.alignment = s;
+        if (!s.site.isEmpty() || !s.installer.isEmpty() || !s.conditions.isEmpty()) {
+            r.site = s.site;
+            r.installer = s.installer;
+            r.conditions = s.conditions;
+            r.typedAtMs = s.startedMs;
+        }
     }
     flagLetters(rows);
     return rows;

@@ -11,7 +11,7 @@
 class SiteJournal {
 public:
     // The journal's structure; a step added to the migrations raises it.
-    static constexpr int SCHEMA_VERSION = 1;
+    static constexpr int SCHEMA_VERSION = 2;
 
     SiteJournal();
     ~SiteJournal();

@@ -93,8 +93,17 @@ QString JournalKeeper::path() const { return FPath; }
 void JournalKeeper::setBook(SessionBook* book)
 {
     FBook = book;
-    FCurrent.reset();
-    FKept = {};
+    FKept.clear();
+}
+
+JournalKeeper::Kept* JournalKeeper::current()
+{
+    return FBook && !FKept.empty() && FKept.back().session == FBook->current() ? &FKept.back() : nullptr;
+}
+
+const JournalKeeper::Kept* JournalKeeper::current() const
+{
+    return const_cast<JournalKeeper*>(this)->current();
 }
 
 void JournalKeeper::setEnabled(bool on)
@@ -115,21 +124,18 @@ void JournalKeeper::ensureOpen()
 
 void JournalKeeper::follow()
 {
-    if (!FBook || !FEnabled)
-        return;
-    const std::shared_ptr<SessionRecord>& now = FBook->current();
-    if (now == FCurrent)
+    if (!FBook || !FEnabled || (!FKept.empty() && FKept.back().session == FBook->current()))
         return;
     // The session before has ended: its end is the last thing written of it.
-    if (FCurrent && FCurrent->unit().known)
-        write(true);
-    FCurrent = now;
-    FKept = {};
-    if (!FCurrent->unit().known)
+    if (!FKept.empty())
+        write(FKept.back(), true);
+    const std::shared_ptr<SessionRecord>& now = FBook->current();
+    if (!now->unit().known)
         return;
+    FKept.push_back(Kept{now, {}, {}, {}, {}, {}, {}});
     ensureOpen();
-    FWriter->lookUpSection(journalSummary(*FCurrent).unitKey());
-    emit sectionChanged(QString());
+    FWriter->lookUpSection(journalSummary(*now).unitKey());
+    emit sectionChanged(QString(), true);
     write(true);
     FTimer->start();
 }
@@ -137,47 +143,69 @@ void JournalKeeper::follow()
 void JournalKeeper::finish()
 {
     FTimer->stop();
-    if (FEnabled && FCurrent && FCurrent->unit().known)
+    if (FEnabled)
         write(true);
 }
 
 void JournalKeeper::write(bool evenUnchanged)
 {
-    if (!FEnabled || FFailed || !FCurrent || !FCurrent->unit().known)
+    if (Kept* kept = current())
+        write(*kept, evenUnchanged);
+}
+
+void JournalKeeper::write(Kept& kept, bool evenUnchanged)
+{
+    if (!FEnabled || FFailed || !kept.session->unit().known)
         return;
-    JournalSession s = journalSummary(*FCurrent);
-    s.section = FKept.section;
-    s.report = FKept.report;
-    if (!evenUnchanged && FKept.written && *FKept.written == s)
+    JournalSession s = journalSummary(*kept.session);
+    s.section = kept.section;
+    s.report = kept.report;
+    s.site = kept.site;
+    s.installer = kept.installer;
+    s.conditions = kept.conditions;
+    if (!evenUnchanged && kept.written && *kept.written == s)
         return;
-    FKept.written = s;
+    kept.written = s;
     FWriter->write(s);
 }
 
 void JournalKeeper::setSection(const QString& section)
 {
-    if (!FCurrent || !FCurrent->unit().known || section == FKept.section)
+    Kept* kept = current();
+    if (!kept || section == kept->section)
         return;
-    FKept.section = section;
+    kept->section = section;
     write();
 }
 
-QString JournalKeeper::section() const { return FKept.section; }
-
-void JournalKeeper::noteReport(const QString& path)
+QString JournalKeeper::section() const
 {
-    FKept.report = path;
+    const Kept* kept = current();
+    return kept ? kept->section : QString();
+}
+
+void JournalKeeper::noteReport(const QString& path, const QString& site, const QString& installer,
+                               const QString& conditions)
+{
+    Kept* kept = current();
+    if (!kept)
+        return;
+    kept->report = path;
+    kept->site = site;
+    kept->installer = installer;
+    kept->conditions = conditions;
     write();
 }
 
 void JournalKeeper::sectionFound(const QString& unitKey, const QString& section)
 {
     // Proposed from the journal unless the installer has typed one meanwhile.
-    if (!FCurrent || journalSummary(*FCurrent).unitKey() != unitKey || !FKept.section.isEmpty() || section.isEmpty())
+    Kept* kept = current();
+    if (!kept || journalSummary(*kept->session).unitKey() != unitKey || !kept->section.isEmpty() || section.isEmpty())
         return;
-    FKept.section = section;
+    kept->section = section;
     write();
-    emit sectionChanged(section);
+    emit sectionChanged(section, false);
 }
 
 void JournalKeeper::chooseSite(QWidget* parent)
@@ -189,6 +217,12 @@ void JournalKeeper::chooseSite(QWidget* parent)
                                                 QFileDialog::DontConfirmOverwrite);
     if (file.isEmpty())
         return;
+    // The settings keep the name on one line, and a name with a line break would come back as
+    // another file's.
+    if (file.contains(QLatin1Char('\n')) || file.contains(QLatin1Char('\r'))) {
+        QMessageBox::warning(parent, QString::fromUtf8(JOURNAL_DIALOG_TITLE), QString::fromUtf8(JOURNAL_NAME_LINE_BREAK));
+        return;
+    }
     IniFile ini;
     ini.load(FSettingsFile);
     if (!ini.unreadable()) {
@@ -201,8 +235,10 @@ void JournalKeeper::chooseSite(QWidget* parent)
     FOpened = true;
     FPath = file;
     FWriter->open(file);
-    // The session under way belongs to the site now chosen.
-    write(true);
+    // This run's sessions belong to the site now chosen: the transmitter set before the
+    // journal was chosen is part of its section too.
+    for (Kept& kept : FKept)
+        write(kept, true);
 }
 
 void JournalKeeper::failed(const QString& message)

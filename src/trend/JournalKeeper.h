@@ -10,6 +10,7 @@
 #include <QString>
 #include <optional>
 #include <memory>
+#include <vector>
 
 class JournalWriter;
 class QTimer;
@@ -38,8 +39,9 @@ public:
     // The section the installer named for the current unit.
     void setSection(const QString& section);
     QString section() const;
-    // A commissioning report of the current session was written to path.
-    void noteReport(const QString& path);
+    // A commissioning report of the current session was written to path, for this site, by
+    // this installer, in these conditions.
+    void noteReport(const QString& path, const QString& site, const QString& installer, const QString& conditions);
 
     // Asks for the site's journal file (an existing one or a new one) and keeps to it.
     void chooseSite(QWidget* parent);
@@ -51,17 +53,23 @@ public:
     JournalWriter* writer() const { return FWriter.get(); }
 
 signals:
-    // The current unit's section became known from the journal (or was set).
-    void sectionChanged(const QString& section);
+    // The current unit's section became known from the journal; anotherUnit: a unit was found
+    // and what was shown belonged to the one before.
+    void sectionChanged(const QString& section, bool anotherUnit);
 
 private:
+    // What the journal holds of a session beyond its record: what the installer typed for it.
     struct Kept {
+        std::shared_ptr<SessionRecord> session;
         QString section;
-        QString report;
+        QString report, site, installer, conditions;
         std::optional<JournalSession> written;
     };
     void ensureOpen();
     void write(bool evenUnchanged = false);
+    void write(Kept& kept, bool evenUnchanged);
+    Kept* current();
+    const Kept* current() const;
     void failed(const QString& message);
     void sectionFound(const QString& unitKey, const QString& section);
 
@@ -70,8 +78,9 @@ private:
     QPointer<QWidget> FWindow;
     std::unique_ptr<JournalWriter> FWriter;
     SessionBook* FBook = nullptr;
-    std::shared_ptr<SessionRecord> FCurrent;
-    Kept FKept;  // of FCurrent
+    // This run's sessions that belong to a unit, the current one last: a journal chosen later
+    // takes them all.
+    std::vector<Kept> FKept;
     QTimer* FTimer;
     bool FOpened = false;
     bool FEnabled = true;

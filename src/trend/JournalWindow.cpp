@@ -183,7 +183,7 @@ void JournalWindow::writeReport()
                 shownRows << row;
     }
     QString error;
-    const QString site = QFileInfo(FKeeper->path()).completeBaseName();
-    if (!writeSiteReport(path, shownRows, FKeeper->path(), &error, sectionRecords(site)))
+    const QString site = siteName(FRows);
+    if (!writeSiteReport(path, shownRows, site, FKeeper->path(), &error, sectionRecords(site)))
         QMessageBox::warning(this, tr8(SITE_REPORT_TITLE), error);
 }

@@ -17,7 +17,7 @@
 namespace {
 QString tr8(const char* text) { return QString::fromUtf8(text); }
 
-QString dateText(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("dd.MM.yyyy")); }
+QString dateText(qint64 ms) { return journalTimeText(ms, QStringLiteral("dd.MM.yyyy")); }
 
 QString signalText(int signal)
 {
@@ -45,9 +45,12 @@ void sectionRecord(QPainter& painter, QPdfWriter& pdf, const QString& site, cons
     ReportFacts f;
     const std::optional<JournalSession>& rx = row.receiver;
     const JournalSession* latest = rx ? &*rx : row.transmitter ? &*row.transmitter : nullptr;
-    f.at = latest ? QDateTime::fromMSecsSinceEpoch(latest->endedMs.value_or(latest->startedMs))
-                  : QDateTime::currentDateTime();
-    f.site = site;
+    const qint64 at = latest ? latest->endedMs.value_or(latest->startedMs) : QDateTime::currentMSecsSinceEpoch();
+    // A time no clock of ours wrote is printed as unknown, not as a date of its own.
+    f.at = plausibleTime(at) ? QDateTime::fromMSecsSinceEpoch(at) : QDateTime();
+    f.site = row.site.isEmpty() ? site : row.site;
+    f.installer = row.installer;
+    f.conditions = row.conditions;
     f.section = row.section;
     f.version = QStringLiteral(DORVIK_VERSION);
     f.model = latest ? QString::number(latest->ident) : QString();
@@ -57,16 +60,17 @@ void sectionRecord(QPainter& painter, QPdfWriter& pdf, const QString& site, cons
         drawCommissioningRecord(painter, pdf, f, nullptr);
         return;
     }
-    f.threshold = QString::number(porogVolts(TPosPorog(rx->threshold)), 'f', 1) + tr8(REPORT_VOLT_UNIT);
     f.range = skorostText(Skorost(rx->range));
     f.mode = modeText(TRejim(rx->mode));
     RecordSummary r;
+    r.thresholdKnown = true;
+    r.threshold = TPosPorog(rx->threshold);
     const JournalSession& aligned = row.alignment ? *row.alignment : *rx;
     r.aligned = aligned.aligned;
     r.alignLast = TPosUstMarker(aligned.alignLast);
     r.alignMax = TPosUstMarker(aligned.alignMax);
     for (const JournalWalkRow& w : rx->walk)
-        r.walk.push_back({QDateTime::fromMSecsSinceEpoch(w.atMs).toString(QStringLiteral("HH:mm:ss")), w.place,
+        r.walk.push_back({journalTimeText(w.atMs, QStringLiteral("HH:mm:ss")), w.place,
                           TValPole(w.peak), TPosPorog(w.threshold), w.detected, w.delayMs});
     drawCommissioningRecord(painter, pdf, f, &r);
 }
@@ -81,7 +85,10 @@ QStringList sectionHeaders()
 QStringList sectionCells(const SectionRow& row)
 {
     QStringList cells;
-    cells << (row.section.isEmpty() ? tr8(JOURNAL_NO_SECTION) : row.section);
+    // Whatever a merged file holds: a control character would split the cell, a direction
+    // mark turn the text round.
+    const QString section = printableText(row.section);
+    cells << (section.isEmpty() ? tr8(JOURNAL_NO_SECTION) : section);
     cells << (row.transmitter ? tr8(JOURNAL_UNIT).arg(tr8(unitName(row.transmitter->ident))).arg(row.transmitter->letter)
                               : noneText());
     cells << (row.receiver ? tr8(JOURNAL_UNIT)
@@ -110,13 +117,22 @@ QString letterWarning(const SectionRow& row)
 
 bool sectionOpen(const SectionRow& row) { return !row.walkPassed || !*row.walkPassed; }
 
+QString siteName(const QVector<SectionRow>& rows)
+{
+    const SectionRow* latest = nullptr;
+    for (const SectionRow& row : rows)
+        if (!row.site.isEmpty() && (!latest || row.typedAtMs > latest->typedAtMs))
+            latest = &row;
+    return latest ? latest->site : QString();
+}
+
 SectionPages sectionRecords(const QString& site)
 {
     return [site](QPainter& painter, QPdfWriter& pdf, const SectionRow& row) { sectionRecord(painter, pdf, site, row); };
 }
 
-bool writeSiteReport(const QString& path, const QVector<SectionRow>& rows, const QString& journal, QString* error,
-                     const SectionPages& sectionPages)
+bool writeSiteReport(const QString& path, const QVector<SectionRow>& rows, const QString& site, const QString& journal,
+                     QString* error, const SectionPages& sectionPages)
 {
     // Written beside its place first: a failed write leaves the file that was there.
     const QString partial = path + QStringLiteral(".part");
@@ -157,11 +173,16 @@ bool writeSiteReport(const QString& path, const QVector<SectionRow>& rows, const
             p.setFont(title);
             p.drawText(QRect(page.left(), y, page.width(), 10 * mm), Qt::AlignLeft | Qt::AlignVCenter, tr8(SITE_REPORT_TITLE));
             y += 10 * mm;
+            p.setFont(head);
+            const QString name = printableText(site);
+            p.drawText(QRect(page.left(), y, page.width(), 7 * mm), Qt::AlignLeft | Qt::AlignVCenter,
+                       tr8(SITE_REPORT_SITE).arg(name.isEmpty() ? tr8(REPORT_NOT_GIVEN) : name));
+            y += 7 * mm;
             p.setFont(body);
             p.drawText(QRect(page.left(), y, page.width(), 6 * mm), Qt::AlignLeft | Qt::AlignVCenter,
                        tr8(SITE_REPORT_SUBTITLE)
                            .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                                QDir::toNativeSeparators(journal)));
+                                printableText(QDir::toNativeSeparators(journal))));
             y += 9 * mm;
         };
         const auto line = [&](const QStringList& cells, bool bold, const QString& warning) {

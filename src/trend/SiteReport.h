@@ -22,10 +22,14 @@ bool sectionOpen(const SectionRow& row);
 // painter stands at the top of a new page.
 using SectionPages = std::function<void(QPainter& painter, QPdfWriter& pdf, const SectionRow& row)>;
 
+// The site's name as last typed for a commissioning record; empty when nobody typed one.
+QString siteName(const QVector<SectionRow>& rows);
+
 // Each section's commissioning record as far as the journal kept it (no chart, no rest level:
-// only a live session had them); site names the site on each.
+// only a live session had them); site names the site on each that has no name of its own.
 SectionPages sectionRecords(const QString& site);
 
-// The table on A4 pages; false with why in *error.
-bool writeSiteReport(const QString& path, const QVector<SectionRow>& rows, const QString& journal, QString* error,
-                     const SectionPages& sectionPages = {});
+// The table on A4 pages, headed by the site's name and the journal's file; false with why in
+// *error.
+bool writeSiteReport(const QString& path, const QVector<SectionRow>& rows, const QString& site, const QString& journal,
+                     QString* error, const SectionPages& sectionPages = {});

@@ -44,6 +44,17 @@ QString timeOfDayText(const SessionRecord& record, std::uint32_t ms)
     return record.startedAt().addMSecs(ms).toString(QStringLiteral("HH:mm:ss"));
 }
 
+bool plausibleTime(qint64 ms)
+{
+    // 2000-01-01 to 2100-01-01.
+    return ms >= 946684800000LL && ms < 4102444800000LL;
+}
+
+QString journalTimeText(qint64 ms, const QString& format)
+{
+    return plausibleTime(ms) ? QDateTime::fromMSecsSinceEpoch(ms).toString(format) : QString::fromUtf8(TIME_UNKNOWN);
+}
+
 QString unitText(TIdent ident, std::int32_t address, TLitera letter)
 {
     const bool transmitter = ident == IDENT_PERED;

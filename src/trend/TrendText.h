@@ -4,6 +4,7 @@
 #include "protocol/DetectorState.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <cstdint>
 
 class SessionRecord;
@@ -13,6 +14,10 @@ QString marginText(double volts);  // "+0.35 B", "-0.10 B"
 QString noneText();
 QString zoneText(TPosUstMarker signal);
 QString timeOfDayText(const SessionRecord& record, std::uint32_t ms);
+// A moment the site journal holds, in format; one no clock of ours could have written (a
+// damaged or foreign file) is said to be unknown rather than printed as a year of its own.
+QString journalTimeText(qint64 msSinceEpoch, const QString& format);
+bool plausibleTime(qint64 msSinceEpoch);
 QString modeText(TRejim mode);
 
 class QDateTime;

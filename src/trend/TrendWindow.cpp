@@ -32,6 +32,13 @@
 #include <cmath>
 
 namespace {
+// The unit as the panel names it now (a transmitter's letter may change), and its span.
+QString sessionItem(const SessionRecord& r)
+{
+    const QString end = r.ended() ? timeOfDayText(r, r.elapsedMs()).left(5) : QString::fromUtf8(SESSION_NOW);
+    return QString::fromUtf8(SESSION_ITEM).arg(sessionUnitText(r), timeOfDayText(r, 0).left(5), end);
+}
+
 constexpr double TOP_VOLTS = 3.0;
 constexpr int DEFAULT_COLUMNS = 600;
 
@@ -208,7 +215,13 @@ QLayout* TrendWindow::buildJournalRow()
     leSection->setPlaceholderText(QString::fromUtf8(JOURNAL_SECTION_ASK));
     leSection->setToolTip(QString::fromUtf8(HINT_SECTION));
     label->setBuddy(leSection);
-    connect(leSection, &QLineEdit::editingFinished, this, [this] { emit sectionEdited(leSection->text().simplified()); });
+    connect(leSection, &QLineEdit::editingFinished, this, [this] {
+        const QString typed = leSection->text().simplified();
+        if (typed != FSection) {
+            FSection = typed;
+            emit sectionEdited(typed);
+        }
+    });
     bbSite = button(CAPT_BB_SITE, this);
     bbSite->setObjectName(QStringLiteral("bbSite"));
     bbSite->setToolTip(QString::fromUtf8(HINT_SITE));
@@ -223,11 +236,14 @@ QLayout* TrendWindow::buildJournalRow()
     return row;
 }
 
-void TrendWindow::setSection(const QString& section)
+void TrendWindow::setSection(const QString& section, bool anotherUnit)
 {
-    // What the installer is typing is theirs until they leave the field.
-    if (!leSection->hasFocus() || leSection->text().isEmpty())
-        leSection->setText(section);
+    // What the installer is typing is theirs until they leave the field, unless it was for the
+    // unit before: the field never shows one unit's section over another's.
+    if (!anotherUnit && leSection->hasFocus() && !leSection->text().isEmpty())
+        return;
+    FSection = section;
+    leSection->setText(section);
 }
 
 void TrendWindow::buildChart()
@@ -310,6 +326,12 @@ void TrendWindow::refresh()
                      QDateTime::fromMSecsSinceEpoch(origin + now));
     draw(now > spanMs ? now - spanMs : 0, now);
     walkPanel->refresh();
+    // A letter set since, or the end of a session, shows in its name in the list.
+    for (std::size_t i = 0; i < FSessions->size() && int(i) < cbSession->count(); ++i) {
+        const QString item = sessionItem(*FSessions->at(i));
+        if (cbSession->itemText(int(i)) != item)
+            cbSession->setItemText(int(i), item);
+    }
 }
 
 void TrendWindow::showWalkTest()
@@ -375,9 +397,7 @@ void TrendWindow::fillSessions()
     const QSignalBlocker quiet(cbSession);
     cbSession->clear();
     for (std::size_t i = 0; i < FSessions->size(); ++i) {
-        const SessionRecord& r = *FSessions->at(i);
-        const QString end = r.ended() ? timeOfDayText(r, r.elapsedMs()).left(5) : QString::fromUtf8(SESSION_NOW);
-        cbSession->addItem(QString::fromUtf8(SESSION_ITEM).arg(sessionUnitText(r), timeOfDayText(r, 0).left(5), end));
+        cbSession->addItem(sessionItem(*FSessions->at(i)));
         if (FSessions->at(i) == FRecord)
             cbSession->setCurrentIndex(int(i));
     }

@@ -79,7 +79,9 @@ public:
     QPushButton* bbSite = nullptr;
     QPushButton* bbJournal = nullptr;
     // The section the journal knows for the current unit; empty asks the installer for it.
-    void setSection(const QString& section);
+    // The current unit's section; anotherUnit replaces whatever was being typed for the unit
+    // before.
+    void setSection(const QString& section, bool anotherUnit = false);
 
     // ---- What the chart shows ----
     std::vector<QLineSeries*> traces;  // one per stretch between gaps
@@ -121,6 +123,8 @@ private:
     void setDutyVisible(bool duty);
 
     QSplitter* FSplitter = nullptr;
+    // The section the journal holds for the current unit: only a change of it is handed on.
+    QString FSection;
     SessionBook* FSessions;
     std::shared_ptr<SessionRecord> FRecord;
     int FSpanSeconds = SPANS[1];

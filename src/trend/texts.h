@@ -63,6 +63,8 @@ inline constexpr char REPORT_FILE_NAME[] = "Протокол настройки 
 inline constexpr char REPORT_VOLT_UNIT[] = " В";
 
 inline constexpr char REPORT_DATE[] = "Дата";
+inline constexpr char TIME_UNKNOWN[] = "неизвестно";
+inline constexpr char REPORT_NOT_GIVEN[] = "не указан";
 inline constexpr char REPORT_SITE[] = "Объект";
 inline constexpr char REPORT_SECTION[] = "Участок";
 inline constexpr char REPORT_INSTALLER[] = "Монтажник";
@@ -94,6 +96,15 @@ inline constexpr char REPORT_ALIGNMENT_MAX[] = "Наибольший сигна�
 // %1: a zone's name.
 inline constexpr char REPORT_ZONE_FLAG[] = "%1 — вне нормы";
 inline constexpr char REPORT_NO_ALIGNMENT[] = "Юстировка в этом сеансе не проводилась.";
+inline constexpr char REPORT_ALIGN_WEAK[] =
+    "Сигнал недостаточный: пара не будет надёжно обнаруживать нарушителя. Доверните передатчик и приёмник "
+    "друг на друга, проверьте совпадение литер и препятствия в зоне, затем повторите юстировку.";
+inline constexpr char REPORT_ALIGN_STRONG[] =
+    "Сигнал избыточный: приёмник перегружен, и обнаружение ненадёжно. Немного разверните передатчик или "
+    "приёмник с оси, пока сигнал не войдёт в норму, затем повторите юстировку.";
+inline constexpr char REPORT_ALIGN_MAX_PASSED[] =
+    "Наибольший сигнал вне нормы был при наведении и на итог не влияет: важен сигнал по окончании юстировки, "
+    "а он в норме.";
 
 inline constexpr char REPORT_SECTION_WALK[] = "Проверка зоны";
 inline constexpr char REPORT_NO_WALK[] = "Проверка зоны в этом сеансе не проводилась.";
@@ -103,6 +114,28 @@ inline constexpr char REPORT_WALK_FAILED[] = "НЕ ПРОЙДЕНА";
 // %1: detected, %2: crossings, %3: with the margin, %4: the margin in per cent.
 inline constexpr char REPORT_WALK_COUNTS[] = "обнаружено %1 из %2, с запасом не менее %4 % — %3";
 inline constexpr char REPORT_WALK_ADVICE[] = "Рекомендуемый порог";
+inline constexpr char REPORT_WALK_ADVICE_OTHERS[] = " — для остальных пересечений";
+inline constexpr char REPORT_COL_THRESHOLD[] = "Порог";
+inline constexpr char REPORT_COL_OUTCOME[] = "Оценка";
+inline constexpr char REPORT_OUTCOME_CLEAR[] = "норма";
+inline constexpr char REPORT_OUTCOME_THIN[] = "мал запас";
+inline constexpr char REPORT_OUTCOME_MISSED[] = "ПРОПУСК";
+inline constexpr char REPORT_OUTCOME_NO_ALARM[] = "ОТКАЗ";
+// %1: the margin asked for, in per cent.
+inline constexpr char REPORT_OUTCOME_LEGEND[] =
+    "Оценка: «норма» — тревога, запас не менее %1 %; «мал запас» — тревога, но запас меньше %1 %; "
+    "«ПРОПУСК» — поле не превысило порог с запасом, тревоги нет (дело порога); «ОТКАЗ» — поле выше порога "
+    "с запасом, а тревоги нет (порогом не исправить).";
+// %1: the crossings' numbers, %2: the crossing-speed range set.
+inline constexpr char REPORT_NO_ALARM[] =
+    "Пересечения без тревоги выше порога (№ %1): порогом это не исправить. Проверьте диапазон скорости "
+    "преодоления (установлен: %2), исправность извещателя и способ пересечения, затем пересеките зону там же "
+    "ещё раз.";
+// %1: the threshold (or thresholds) in force while the walk test ran.
+inline constexpr char REPORT_THRESHOLD_WALK[] = "%1 — при проверке зоны";
+inline constexpr char REPORT_THRESHOLD_THEN[] = ", затем ";
+// %1: the threshold set after the walk test.
+inline constexpr char REPORT_THRESHOLD_AFTER[] = "; после проверки установлен %1";
 // %1: the highest threshold, %2: the lowest.
 inline constexpr char REPORT_WALK_ADVICE_VALUE[] = "%1 (подходят от %2 до %1)";
 inline constexpr char REPORT_WALK_NO_ADVICE[] = "нет: зона требует юстировки или снижения чувствительности";
@@ -175,6 +208,10 @@ inline constexpr char WALK_ADVICE[] = "Рекомендуемый порог: %1
 inline constexpr char WALK_NO_ADVICE[] =
     "Ни один порог не подходит: слабейшее пересечение (%1) и уровень покоя (до %2) не разделить с запасом. "
     "Зона требует юстировки или снижения чувствительности извещателя.";
+// %1: the crossings' numbers.
+inline constexpr char WALK_NO_ALARM[] =
+    "Пересечения без тревоги выше порога (№ %1): порогом это не исправить — проверьте диапазон скорости "
+    "преодоления, сам извещатель и способ пересечения, затем пересеките зону там же ещё раз.";
 inline constexpr char WALK_PRACTICE[] =
     "Ставьте наибольший порог, при котором обнаруживается каждое пробное пересечение: так меньше ложных "
     "тревог. Запас 10 % покрывает разницу между проходами одного человека.";
@@ -193,6 +230,8 @@ inline constexpr char JOURNAL_DIALOG_TITLE[] = "Журнал объекта";
 inline constexpr char JOURNAL_FILTER[] = "Журнал объекта (*.journal);;Все файлы (*)";
 inline constexpr char JOURNAL_FILE_NAME[] = "Объект.journal";
 inline constexpr char JOURNAL_DEFAULT_FILE[] = "Журнал.journal";
+inline constexpr char JOURNAL_NAME_LINE_BREAK[] =
+    "Имя файла журнала не может содержать перевод строки. Выберите другое имя.";
 // %1: the journal's file.
 inline constexpr char JOURNAL_FILE_LINE[] = "Журнал: %1";
 inline constexpr char JOURNAL_OFF[] = "Журнал объекта не ведётся: %1";
@@ -229,3 +268,5 @@ inline constexpr char SITE_REPORT_TITLE[] = "Журнал объекта";
 inline constexpr char SITE_REPORT_FILE_NAME[] = "Журнал объекта %1.pdf";  // %1: date
 // %1: the date and time it was made, %2: the journal's file.
 inline constexpr char SITE_REPORT_SUBTITLE[] = "Составлен %1 по журналу %2";
+// %1: the site's name.
+inline constexpr char SITE_REPORT_SITE[] = "Объект: %1";

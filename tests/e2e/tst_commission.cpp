@@ -2,8 +2,14 @@
 // its own session with a walk test whose crossings the test plays on the simulated unit, and the
 // pair's record as the customer reads it.
 #include "ProgramFixture.h"
+#include "ProgramWithUnit.h"
 #include "SimulatedDetector.h"
+#include "WhenModal.h"
 #include "connection/DetectorConnection.h"
+#include "dialogs/liter.h"
+#include "journal/SiteJournal.h"
+#include "trend/ReportDialog.h"
+#include "trend/SiteReport.h"
 #include "protocol/DetectorUnits.h"
 #include "trend/CommissioningReport.h"
 #include "trend/SessionBook.h"
@@ -14,6 +20,9 @@
 #include "trend/WalkTest.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -70,6 +79,66 @@ QString cell(int row, int column)
     return item ? item->text() : QString();
 }
 
+// What pdftotext reads of a PDF, on one line; empty (and the test skipped) without pdftotext.
+QString pdfText(const QString& path)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return {};
+    QProcess convert;
+    convert.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!convert.waitForFinished(30000) || convert.exitCode() != 0)
+        return QStringLiteral("pdftotext failed");
+    return QString::fromUtf8(convert.readAllStandardOutput()).simplified();
+}
+
+// Waits until the unit holds value (as it reads its own state) and the record has polls more
+// samples taken after that.
+bool settled(const std::function<bool()>& unitHolds, int polls)
+{
+    if (!QTest::qWaitFor(unitHolds, PATIENCE_MS))
+        return false;
+    const std::size_t from = fmMain->record->size();
+    return QTest::qWaitFor([&] { return fmMain->record->size() >= from + std::size_t(polls); }, PATIENCE_MS);
+}
+
+// The letter chosen in its dialog by its digit, as an installer does it.
+bool chooseLetter(int letter)
+{
+    WhenModal dialog([letter](QWidget* dlg) {
+        dlg->activateWindow();
+        QTest::qWaitFor([dlg] { return QApplication::activeWindow() == dlg; }, 5000);
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : dlg;
+        QTest::keyClick(to, Qt::Key(Qt::Key_0 + letter));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key_Return);
+    });
+    fmMain->bbLiter->click();
+    return dialog.came() && fmMain->Detector.FLit == letter;
+}
+
+// A file dialog answered with path, as the installer types it.
+WhenModal fileDialogAnswer(const QString& path)
+{
+    return WhenModal(
+        [path](QWidget* w) {
+            auto* dialog = static_cast<QFileDialog*>(w);
+            dialog->selectFile(path);
+            // QFileDialog hides accept(); the dialog's own is what its button calls.
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        nullptr, [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
+}
+
+// A section typed into the trend window's field and confirmed with Enter.
+void typeSection(const QString& section)
+{
+    QLineEdit* field = fmMain->fmTrend->leSection;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, section);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
 QList<QByteArray> csvRows(const SessionRecord& record, const QString& path)
 {
     QString error;
@@ -89,6 +158,9 @@ private slots:
     void initTestCase();
     void pairWithAWalkTest_data();
     void pairWithAWalkTest();
+    void csvCarriesTheSettingsInForce();
+    void recordOfAFailedWalkAfterTheThresholdChanged();
+    void siteReportTellsTheSite();
 
 private:
     QTemporaryDir FSettings;
@@ -237,6 +309,216 @@ void tst_Commission::pairWithAWalkTest()
     QVERIFY(site >= 0);
     QCOMPARE(report.mid(site, report.indexOf(QStringLiteral("Участок"), site) - site).count(QLatin1Char('x')), 200);
     QVERIFY(!page.contains(QChar(1)));
+}
+
+void tst_Commission::csvCarriesTheSettingsInForce()
+{
+    // The site: the threshold lowered three steps from 1.8 V, the letter changed three times;
+    // the unit acknowledges each.
+    SimConfig config;
+    config.threshold = 8;
+    ProgramWithUnit rig(config);
+    QVERIFY(rig.startPolling(PATIENCE_MS));
+    QTRY_VERIFY_WITH_TIMEOUT(fmMain->SettingDialogsAllowed() && fmMain->bbMinus->isEnabled(), PATIENCE_MS);
+    QVERIFY(settled([] { return true; }, 5));
+    for (int threshold : {7, 6, 5}) {
+        fmMain->bbMinus->click();
+        QVERIFY(settled([&] { return rig.sim.state().threshold == threshold; }, 5));
+    }
+    for (int letter : {4, 6, 2}) {
+        QVERIFY(chooseLetter(letter));
+        QVERIFY(settled([&] { return rig.sim.state().letterIndex == letter - 1; }, 5));
+    }
+
+    // What the unit was told, as its own line saw it.
+    QStringList thresholdsSet{QStringLiteral("1.80")}, lettersSet{QStringLiteral("1")};
+    for (const SimRequest& r : rig.sim.requests()) {
+        if (r.code == 112)
+            thresholdsSet << QString::number(1.0 + 0.1 * r.param, 'f', 2);
+        if (r.code == 114)
+            lettersSet << QString::number(r.param + 1);
+    }
+    QCOMPARE(thresholdsSet, (QStringList{"1.80", "1.70", "1.60", "1.50"}));
+    QCOMPARE(lettersSet, (QStringList{"1", "4", "6", "2"}));
+
+    // Every row reads against the setting in force, which changes only in the row of the
+    // unit's acknowledgement, and that row says so.
+    const QList<QByteArray> rows = csvRows(*fmMain->record, rig.program.file(QStringLiteral("settings.csv")));
+    QVERIFY(rows.size() > 30);
+    QVERIFY(rows[0].endsWith(",threshold,signal,alarm,relay,supply,lid,letter,range,acknowledged"));
+    QStringList thresholds, letters;
+    QString threshold, letter;
+    int thresholdAcks = 0, letterAcks = 0;
+    for (const QByteArray& row : rows.mid(1)) {
+        const QList<QByteArray> cells = row.split(',');
+        QCOMPARE(cells.size(), 16);
+        QVERIFY2(!cells[7].isEmpty() && !cells[13].isEmpty(), row.constData());
+        const QList<QByteArray> acked = cells[15].split(' ');
+        if (QString::fromLatin1(cells[7]) != threshold) {
+            QVERIFY2(threshold.isEmpty() || acked.contains("threshold"), row.constData());
+            threshold = QString::fromLatin1(cells[7]);
+            thresholds << threshold;
+        }
+        if (QString::fromLatin1(cells[13]) != letter) {
+            QVERIFY2(letter.isEmpty() || acked.contains("letter"), row.constData());
+            letter = QString::fromLatin1(cells[13]);
+            letters << letter;
+        }
+        thresholdAcks += acked.contains("threshold");
+        letterAcks += acked.contains("letter");
+    }
+    QCOMPARE(thresholds, thresholdsSet);
+    QCOMPARE(letters, lettersSet);
+    QCOMPARE(thresholdAcks, 3);
+    QCOMPARE(letterAcks, 3);
+}
+
+void tst_Commission::recordOfAFailedWalkAfterTheThresholdChanged()
+{
+    // A walk at 1.7 V: one clear crossing, one under the threshold, one 60 % over it that the
+    // unit does not alarm on. Then the threshold goes down to 1.4 V, and the record is printed.
+    SimConfig config;
+    config.threshold = 7;
+    config.model = 22;
+    ProgramWithUnit rig(config);
+    QVERIFY(rig.startPolling(PATIENCE_MS));
+    QTRY_VERIFY_WITH_TIMEOUT(fmMain->SettingDialogsAllowed() && fmMain->bbMinus->isEnabled(), PATIENCE_MS);
+    fmMain->bbTrendClick();
+    TrendWindow* trend = fmMain->fmTrend;
+    QVERIFY(hold(rig.sim, 20, false, 3));
+    trend->sbWalk->click();
+    QTRY_VERIFY_WITH_TIMEOUT(hold(rig.sim, 20, false, 1) && !walk().learning(), PATIENCE_MS);
+    QVERIFY(cross(rig.sim, QStringLiteral("Середина"), 110, true));
+    QVERIFY(cross(rig.sim, QStringLiteral("Низина"), 80, false));
+    QVERIFY(cross(rig.sim, QStringLiteral("У столба"), 140, false));
+    trend->sbWalk->click();
+    for (int threshold : {6, 5, 4}) {
+        fmMain->bbMinus->click();
+        QVERIFY(settled([&] { return rig.sim.state().threshold == threshold; }, 3));
+    }
+    trend->refresh();
+    // On screen too, the crossing with no alarm over the threshold is not a threshold matter.
+    const QString advice = trend->walkPanel->laAdvice->text();
+    QVERIFY2(advice.startsWith(QStringLiteral("Рекомендуемый порог: 1.40 B")), qPrintable(advice));
+    QVERIFY2(advice.contains(QStringLiteral("без тревоги выше порога (№ 3): порогом это не исправить")), qPrintable(advice));
+
+    ReportFacts asked;
+    asked.site = QStringLiteral("Склад");
+    const QString path = rig.program.file(QStringLiteral("протокол.pdf"));
+    QString error;
+    QVERIFY2(fmMain->writeReport(path, asked, &error), qPrintable(error));
+    const QString report = pdfText(path);
+    if (report.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed: scripts/deps.sh installs it");
+    const QStringList expected{
+        QStringLiteral("Порог 1.7 В — при проверке зоны; после проверки установлен 1.4 В"),
+        QStringLiteral("Середина 2.14 В 1.7 В +0.44 В (26 %) да"),
+        QStringLiteral("Низина 1.56 В 1.7 В -0.14 В (-8 %) НЕТ ПРОПУСК"),
+        QStringLiteral("У столба 2.73 В 1.7 В +1.03 В (60 %) НЕТ ОТКАЗ"),
+        QStringLiteral("Итог НЕ ПРОЙДЕНА: обнаружено 1 из 3"),
+        QStringLiteral("Рекомендуемый порог 1.40 В (подходят от 1.00 В до 1.40 В) — для остальных пересечений"),
+        QStringLiteral("Пересечения без тревоги выше порога (№ 3): порогом это не исправить"),
+        QStringLiteral("«ПРОПУСК» — поле не превысило порог с запасом"),
+    };
+    for (const QString& line : expected)
+        QVERIFY2(report.contains(line), qPrintable(line + QStringLiteral(" not in: ") + report));
+}
+
+void tst_Commission::siteReportTellsTheSite()
+{
+    // A transmitter set and named before any journal was chosen, the cable carried to its
+    // receiver, the receiver walked and its record written; the journal chosen in between.
+    SimConfig txConfig;
+    txConfig.kind = SimConfig::Transmitter;
+    txConfig.letterIndex = 2;
+    SimulatedDetector transmitter(txConfig);
+    SimConfig rxConfig;
+    rxConfig.threshold = THRESHOLD;
+    rxConfig.model = 22;
+    rxConfig.address = 7;
+    rxConfig.letterIndex = 2;
+    SimulatedDetector receiver(rxConfig);
+    QVERIFY(transmitter.open() && receiver.open());
+    QTemporaryDir site;
+    const QString port = site.filePath(QStringLiteral("usb-adapter"));
+    const QString journalPath = site.filePath(QStringLiteral("Склад.journal"));
+    const QString recordPath = site.filePath(QStringLiteral("протокол.pdf"));
+    const QString section = QStringLiteral("Участок 3");
+    QVERIFY(QFile::link(transmitter.slavePath(), port));
+    QString crossingTime;
+    {
+        ProgramFixture program({port});
+        program.start();
+        QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->Ident() == IDENT_PERED, PATIENCE_MS);
+        fmMain->bbTrendClick();
+        typeSection(section);
+        transmitter.vanish();
+        QFile::remove(port);
+        QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->waitingForPort(), PATIENCE_MS);
+        QVERIFY(QFile::link(receiver.slavePath(), port));
+        QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->Ident() == 22 && fmMain->SettingDialogsAllowed(), PATIENCE_MS);
+        // The transmitter's section is not shown as the receiver's.
+        QTRY_COMPARE_WITH_TIMEOUT(fmMain->fmTrend->leSection->text(), QString(), PATIENCE_MS);
+        typeSection(section);
+        {
+            const WhenModal choose = fileDialogAnswer(journalPath);
+            fmMain->fmTrend->bbSite->click();
+            QVERIFY(choose.came());
+        }
+
+        TrendWindow* trend = fmMain->fmTrend;
+        QVERIFY(hold(receiver, 20, false, 3));
+        trend->sbWalk->click();
+        QTRY_VERIFY_WITH_TIMEOUT(hold(receiver, 20, false, 1) && !walk().learning(), PATIENCE_MS);
+        QVERIFY(cross(receiver, QStringLiteral("У столба 4"), 100, true));
+        trend->sbWalk->click();
+        trend->refresh();
+        crossingTime = cell(0, 1);
+
+        const WhenModal asked([](QWidget* w) {
+            auto* dialog = static_cast<ReportDialog*>(w);
+            dialog->leSite->setText(QStringLiteral("Склад №3"));
+            dialog->leInstaller->setText(QStringLiteral("Петров П. П."));
+            dialog->meConditions->setPlainText(QStringLiteral("Дождь, грунт мокрый"));
+            dialog->accept();
+        }, nullptr, [](QWidget* w) { return qobject_cast<ReportDialog*>(w) != nullptr; });
+        const WhenModal saved = fileDialogAnswer(recordPath);
+        trend->bbReport->click();
+        QVERIFY(asked.came() && saved.came());
+        QVERIFY(QFile::exists(recordPath));
+    }
+
+    // The journal as another program reads it once this one has closed.
+    SiteJournal journal;
+    QString error;
+    QVERIFY2(journal.open(journalPath, &error), qPrintable(error));
+    const QVector<SectionRow> rows = journal.overview(&error);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].section, section);
+    QVERIFY(rows[0].transmitter && rows[0].receiver);
+    QCOMPARE(siteName(rows), QStringLiteral("Склад №3"));
+    const QString sitePdf = site.filePath(QStringLiteral("объект.pdf"));
+    QVERIFY2(writeSiteReport(sitePdf, rows, siteName(rows), journalPath, &error, sectionRecords(siteName(rows))),
+             qPrintable(error));
+    const QString report = pdfText(sitePdf);
+    if (report.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed: scripts/deps.sh installs it");
+    const QStringList expected{
+        QStringLiteral("Объект: Склад №3"),
+        QStringLiteral("Объект Склад №3"),
+        QStringLiteral("Участок Участок 3"),
+        QStringLiteral("Монтажник Петров П. П."),
+        QStringLiteral("Извещатель ПЕРЕДАТЧИК ДОРВИК-М100"),
+        QStringLiteral("Литера 3 3"),
+        QStringLiteral("Дождь, грунт мокрый"),
+        // The crossing at the time the screen and the pair's own record give it.
+        QStringLiteral("%1 У столба 4 1.95 В").arg(crossingTime),
+    };
+    for (const QString& line : expected)
+        QVERIFY2(report.contains(line), qPrintable(line + QStringLiteral(" not in: ") + report));
+    QVERIFY(!report.contains(QStringLiteral("не подключался")));
+    const QString record = pdfText(recordPath);
+    QVERIFY2(record.contains(QStringLiteral("%1 У столба 4 1.95 В").arg(crossingTime)), qPrintable(record));
 }
 
 QTEST_MAIN(tst_Commission)

@@ -99,7 +99,7 @@ void tst_SiteJournal::siteReportPrintsTheTableAndLeavesRoomForSectionPages()
     QStringList paged;
     const QString path = dir.filePath(QStringLiteral("site.pdf"));
     QString error;
-    QVERIFY2(writeSiteReport(path, rows, dir.filePath(QStringLiteral("site.journal")), &error,
+    QVERIFY2(writeSiteReport(path, rows, QStringLiteral("Склад"), dir.filePath(QStringLiteral("site.journal")), &error,
                              [&](QPainter&, QPdfWriter&, const SectionRow& row) { paged << row.section; }),
              qPrintable(error));
     QCOMPARE(paged.size(), rows.size());
@@ -123,9 +123,17 @@ void tst_SiteJournal::siteReportPrintsTheTableAndLeavesRoomForSectionPages()
         rx.threshold = 5;
         rx.walk = {{0, QStringLiteral("У столба 4"), 110, 5, 0.64, false, std::nullopt}};
         rx.walkPassed = false;
-        const QVector<SectionRow> pair{{QStringLiteral("Участок 1"), tx, rx}};
+        // What a damaged or foreign file may hold: control characters and a direction mark in the
+        // section's name, times no clock wrote.
+        JournalSession odd = rx;
+        odd.startedMs = -9'000'000'000'000'000LL;
+        odd.walk = {{9'000'000'000'000'000LL, QStringLiteral("У\x02 ворот"), 110, 5, 0.64, false, std::nullopt}};
+        const SectionRow damaged{QStringLiteral("Участок\x01 5\u200F\u202E"), std::nullopt, odd};
+        QCOMPARE(sectionCells(damaged)[ColSection], QStringLiteral("Участок 5"));
+        const QVector<SectionRow> pair{{QStringLiteral("Участок 1"), tx, rx}, damaged};
         const QString records = dir.filePath(QStringLiteral("records.pdf"));
-        QVERIFY2(writeSiteReport(records, pair, QString(), &error, sectionRecords(QStringLiteral("Склад"))),
+        QVERIFY2(writeSiteReport(records, pair, QStringLiteral("Склад"), QString(), &error,
+                                 sectionRecords(QStringLiteral("Склад"))),
                  qPrintable(error));
         QProcess convert;
         convert.start(pdftotext, {QStringLiteral("-layout"), records, QStringLiteral("-")});
@@ -133,13 +141,17 @@ void tst_SiteJournal::siteReportPrintsTheTableAndLeavesRoomForSectionPages()
         const QString text = QString::fromUtf8(convert.readAllStandardOutput()).simplified();
         for (const QString& line : {QStringLiteral("Протокол настройки"), QStringLiteral("Объект Склад"),
                                     QStringLiteral("Литера 2 1"), QStringLiteral("ВНИМАНИЕ: литеры не совпадают"),
-                                    QStringLiteral("Порог 1.5 В"), QStringLiteral("У столба 4 2.14 В +0.64 В (43 %) НЕТ"),
-                                    QStringLiteral("Итог НЕ ПРОЙДЕНА")})
+                                    QStringLiteral("Порог 1.5 В"),
+                                    QStringLiteral("У столба 4 2.14 В 1.5 В +0.64 В (43 %) НЕТ ОТКАЗ"),
+                                    QStringLiteral("Итог НЕ ПРОЙДЕНА"), QStringLiteral("Объект: Склад"),
+                                    QStringLiteral("Участок Участок 5"), QStringLiteral("Дата неизвестно"),
+                                    QStringLiteral("неизвестно У ворот 2.14 В")})
             QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in: ") + text));
+        QVERIFY2(!text.contains(QStringLiteral("292")), qPrintable(text));
     }
 
     // A folder that is not there: said, nothing left behind.
-    QVERIFY(!writeSiteReport(dir.filePath(QStringLiteral("gone/site.pdf")), rows, QString(), &error));
+    QVERIFY(!writeSiteReport(dir.filePath(QStringLiteral("gone/site.pdf")), rows, QString(), QString(), &error));
     QVERIFY(error.contains(QStringLiteral("gone")));
 }
 
