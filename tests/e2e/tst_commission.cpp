@@ -135,7 +135,9 @@ void typeSection(const QString& section)
     QLineEdit* field = fmMain->fmTrend->leSection;
     field->setFocus();
     field->selectAll();
-    QTest::keyClicks(field, section);
+    // keyClicks takes Latin-1 only; a section name is Cyrillic.
+    for (const QChar ch : section)
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     QTest::keyClick(field, Qt::Key_Return);
 }
 
@@ -242,8 +244,12 @@ void tst_Commission::pairWithAWalkTest()
     QCOMPARE(cell(2, 5), QStringLiteral("НЕТ"));
     QCOMPARE(trend->walkPanel->laVerdict->text(),
              QStringLiteral("Проверка не пройдена: обнаружено 1 из 3, из них с запасом не менее 10 % — 1."));
-    // The weakest crossing, 1.17 V, clears only the lowest threshold by 10 %.
-    QCOMPARE(trend->walkPanel->laAdvice->text(), QStringLiteral("Рекомендуемый порог: 1.00 B (подходят от 1.00 B до 1.00 B)."));
+    // The weakest crossing, 1.17 V, clears only the lowest threshold by 10 %; the dip the unit
+    // missed 43 % over the threshold is not a threshold matter, and the advice says so.
+    const QString advice = trend->walkPanel->laAdvice->text();
+    QVERIFY2(advice.startsWith(QStringLiteral("Рекомендуемый порог: 1.00 B (подходят от 1.00 B до 1.00 B).")),
+             qPrintable(advice));
+    QVERIFY2(advice.contains(QStringLiteral("без тревоги выше порога (№ 3): порогом это не исправить")), qPrintable(advice));
     // On the chart: the detected crossing green, the two missed ones red.
     QCOMPARE(trend->walkDetected->count(), 1);
     QCOMPARE(trend->walkMissed->count(), 2);
@@ -288,10 +294,10 @@ void tst_Commission::pairWithAWalkTest()
         QStringLiteral("Извещатель ПЕРЕДАТЧИК ДОРВИК-М100"),
         QStringLiteral("Адрес 0 7"),
         QStringLiteral("Литера 3 %1").arg(receiverLetter),
-        QStringLiteral("Порог 1.5 В"),
-        QStringLiteral("Середина участка, в рост 1.95 В +0.45 В (30 %) да"),
-        QStringLiteral("пригнувшись 1.17 В -0.33 В (-22 %) НЕТ"),
-        QStringLiteral("Низина у столба 4 2.14 В +0.64 В (43 %) НЕТ"),
+        QStringLiteral("Порог 1.5 В — при проверке зоны"),
+        QStringLiteral("Середина участка, в рост 1.95 В 1.5 В +0.45 В (30 %) да"),
+        QStringLiteral("1.17 В 1.5 В -0.33 В (-22 %) НЕТ ПРОПУСК"),
+        QStringLiteral("Низина у столба 4 2.14 В 1.5 В +0.64 В (43 %) НЕТ ОТКАЗ"),
         QStringLiteral("Итог НЕ ПРОЙДЕНА: обнаружено 1 из 3"),
         QStringLiteral("Рекомендуемый порог 1.00 В"),
         QStringLiteral("График проверки зоны"),

@@ -242,21 +242,21 @@ void tst_Trend::csvHoldsEveryPoll()
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(std::size_t(lines.size()), 1 + fmMain->record->size() + 1);
     QVERIFY(lines[0].startsWith("time,unit,model,firmware,address,mode,field,threshold,signal,alarm"));
-    // Every row names the unit; the field (20, 0.39 V) and the threshold (2.5 V) stand only in
-    // the rows of the replies that carried them.
+    // Every row names the unit; the field (20, 0.39 V) stands only in the rows of the replies
+    // that carried it, the threshold in force (2.5 V) in every row.
     const QByteArray firmware =
         QByteArray::number(fmMain->Detector.FVersPr[0]) + '.' + QByteArray::number(fmMain->Detector.FVersPr[1]);
     const QList<QByteArray> unit{"receiver", QByteArray::number(fmMain->Detector.FIdent), firmware, "0"};
     QMap<QByteArray, int> fields, thresholds;
     for (int i = 1; i < lines.size() - 1; ++i) {
         const QList<QByteArray> cells = lines[i].split(',');
-        QCOMPARE(cells.size(), 15);
+        QCOMPARE(cells.size(), 16);
         QCOMPARE(cells.mid(1, 4), unit);
         ++fields[cells[6]];
         ++thresholds[cells[7]];
     }
     QCOMPARE(fields.keys(), (QList<QByteArray>{"", "0.39"}));
-    QCOMPARE(thresholds.keys(), (QList<QByteArray>{"", "2.50"}));
+    QCOMPARE(thresholds.keys(), (QList<QByteArray>{"2.50"}));
 }
 
 void tst_Trend::commissioningReport()

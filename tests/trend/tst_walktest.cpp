@@ -165,7 +165,11 @@ void tst_WalkTest::thresholdAdvice_data()
     QTest::addColumn<double>("lowest");
 
     // The weakest crossing, 100 (1.95 V), clears 1.7 V by 10 %, 1.8 V by less.
-    QTest::newRow("room between rest and crossings") << "r3000 c120:800 r2000 m100:800 r2000" << true << 1.7 << 1.0;
+    QTest::newRow("room between rest and crossings") << "r3000 c120:800 r2000 c100:800 r2000" << true << 1.7 << 1.0;
+    // 100 without an alarm is over the threshold: a lower threshold would not have caught it,
+    // so the advice is set by the crossings a threshold answers for.
+    QTest::newRow("a crossing the unit ignored does not bound it") << "r3000 c120:800 r2000 m100:800 r2000" << true
+                                                                   << 2.1 << 1.0;
     // 40 is 0.78 V: no threshold of 1.0 V or more lets it through.
     QTest::newRow("a crossing too weak for any threshold") << "r3000 c120:800 r2000 m40:800 r2000" << false << 0.0
                                                            << 1.0;
