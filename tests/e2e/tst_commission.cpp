@@ -463,8 +463,11 @@ void tst_Commission::siteReportTellsTheSite()
         QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->waitingForPort(), PATIENCE_MS);
         QVERIFY(QFile::link(receiver.slavePath(), port));
         QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->Ident() == 22 && fmMain->SettingDialogsAllowed(), PATIENCE_MS);
-        // The transmitter's section is not shown as the receiver's.
+        // The transmitter's section is not shown as the receiver's, and the session list names
+        // the transmitter by the letter its panel showed.
         QTRY_COMPARE_WITH_TIMEOUT(fmMain->fmTrend->leSection->text(), QString(), PATIENCE_MS);
+        const QString transmitterItem = fmMain->fmTrend->cbSession->itemText(0);
+        QVERIFY2(transmitterItem.contains(QStringLiteral("литера 3")), qPrintable(transmitterItem));
         typeSection(section);
         {
             const WhenModal choose = fileDialogAnswer(journalPath);
