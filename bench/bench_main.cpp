@@ -850,7 +850,8 @@ void captureReading(const QString& what, const QString& path, bool wholeToo)
         if (!reader.open(path))
             return reader.errorString();
         CaptureReader::Item item;
-        while ((item = reader.next()) == CaptureReader::Record || item == CaptureReader::Gap)
+        while ((item = reader.next()) == CaptureReader::Record || item == CaptureReader::Gap
+               || item == CaptureReader::Settings)
             records += item == CaptureReader::Record;
         return item == CaptureReader::Error ? reader.errorString() : QStringLiteral("%1 records").arg(records);
     });

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -79,6 +80,7 @@ DetectorConnection::DetectorConnection(QObject* parent)
     });
     connect(link, &DetectorLink::lineSpeedChanged, this, &DetectorConnection::lineSpeedChanged);
     connect(link, &DetectorLink::settingAcknowledged, this, &DetectorConnection::settingAcknowledged);
+    link->settingsInForce = [this] { return captureSettings(); };
     connect(tiRepair, &QTimer::timeout, this, &DetectorConnection::tiRepairTimer);
 }
 
@@ -162,6 +164,7 @@ bool DetectorConnection::openPlayback(const QString& path, int pace, QString* er
     FPlaybackFile = path;
     link->setPlayback(true);
     connect(line, &PlaybackLine::gap, this, &DetectorConnection::playbackGap);
+    connect(line, &PlaybackLine::settingsInForce, this, &DetectorConnection::playbackSettings);
     connect(line, &PlaybackLine::finished, this, &DetectorConnection::playbackFinished);
     // A faulty reply's box stops nothing here: the recording goes on as the installer's
     // program did once the box was closed.
@@ -214,6 +217,53 @@ void DetectorConnection::playbackGap()
     FFlagReply = false;
     emit replyChanged(false);
     emit linkLost();
+}
+
+namespace {
+// How a capture names the settings: as the session's CSV does.
+constexpr std::pair<DetectorValue, const char*> CAPTURE_SETTING_NAMES[] = {
+    {ValueThreshold, "threshold"}, {ValueLetter, "letter"}, {ValueRange, "range"},
+    {ValueAddress, "address"},     {ValueMode, "mode"}};
+}  // namespace
+
+CaptureSettings DetectorConnection::captureSettings() const
+{
+    CaptureSettings settings;
+    for (const auto& [v, name] : CAPTURE_SETTING_NAMES) {
+        if (!(FHeld & v))
+            continue;
+        int value = 0;
+        switch (v) {
+        case ValueThreshold: value = FInForce.FPosPorog; break;
+        case ValueLetter: value = FInForce.FLit; break;
+        case ValueRange: value = FInForce.FScor; break;
+        case ValueAddress: value = FInForce.FAddr; break;
+        default: value = FInForce.FRejim; break;
+        }
+        settings.append({QByteArray(name), value});
+    }
+    return settings;
+}
+
+void DetectorConnection::playbackSettings(const CaptureSettings& settings)
+{
+    for (const auto& [name, value] : settings) {
+        const auto known = std::find_if(std::begin(CAPTURE_SETTING_NAMES), std::end(CAPTURE_SETTING_NAMES),
+                                        [&name = name](const auto& n) { return name == n.second; });
+        if (known == std::end(CAPTURE_SETTING_NAMES) || value < 0 || value > 255)
+            continue;
+        const auto v = std::uint8_t(value);
+        // Shown as a setting the installer chose is shown; the mode waits for the unit to
+        // report it, as it does after a choice.
+        switch (known->first) {
+        case ValueThreshold: FInForce.FPosPorog = v; choose([&] { SetPosPorog(v); }); break;
+        case ValueLetter: FInForce.FLit = v; choose([&] { SetLit(v); }); break;
+        case ValueRange: FInForce.FScor = v; choose([&] { SetScor(v); }); break;
+        case ValueAddress: FInForce.FAddr = v; choose([&] { SetAddr(v); }); break;
+        default: FInForce.FRejim = TRejim(v); break;
+        }
+        FHeld |= known->first;
+    }
 }
 
 void DetectorConnection::after(int ms, std::function<void()> step)

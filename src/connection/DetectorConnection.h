@@ -7,6 +7,7 @@
 #include "connection/ident.h"
 #include "connection/params.h"
 #include "protocol/DetectorView.h"
+#include "serial/CaptureFormat.h"
 #include "serial/PortDiagnosis.h"
 #include "serial/SerialDrv.h"
 
@@ -191,6 +192,10 @@ private:
     void playbackMissedReply();
     // The recording holds nothing for a while: shown as a lost link until it goes on.
     void playbackGap();
+    // The recording says which settings the unit held after a gap: in force, and shown.
+    void playbackSettings(const CaptureSettings& settings);
+    // The settings in force, by the names a capture gives them.
+    CaptureSettings captureSettings() const;
     PlaybackLine* FPlayback = nullptr;
     QString FPlaybackFile;
     bool FInPlaybackGap = false;

@@ -157,7 +157,8 @@ void DetectorLink::note(bool request, const std::uint8_t* data, int size)
 
 bool DetectorLink::startCapture(const QString& path, QString* error)
 {
-    return FCapture->open(path, FSearchRecords, FClock.elapsed(), error, FKeptAll);
+    return FCapture->open(path, FSearchRecords, FClock.elapsed(), error, FKeptAll,
+                          settingsInForce ? settingsInForce() : CaptureSettings());
 }
 
 void DetectorLink::stopCapture() { FCapture->close(); }

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 class ExchangeCapture;
 class ReplyTimer;
@@ -44,6 +45,9 @@ public:
     // The exchange capture: every request written and every piece received, with its time and
     // the line's speed, into path. Adds nothing to the wire.
     bool startCapture(const QString& path, QString* error);
+    // The settings the unit holds now, by the capture's names: a capture that begins after a
+    // gap says them, as what set them may lie in the gap.
+    std::function<CaptureSettings()> settingsInForce;
     void stopCapture();
     bool capturing() const;
 

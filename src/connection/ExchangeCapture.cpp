@@ -18,7 +18,7 @@ ExchangeCapture::ExchangeCapture(QObject* parent) : QObject(parent)
 ExchangeCapture::~ExchangeCapture() { close(); }
 
 bool ExchangeCapture::open(const QString& path, const QList<CaptureRecord>& before, qint64 now, QString* error,
-                           bool beforeRunsToNow)
+                           bool beforeRunsToNow, const CaptureSettings& inForce)
 {
     close();
     auto file = std::make_unique<SafeFile>(path);
@@ -35,8 +35,12 @@ bool ExchangeCapture::open(const QString& path, const QList<CaptureRecord>& befo
     FAwaitingRequest = false;
     for (const CaptureRecord& r : kept)
         record(r);
-    if (!kept.isEmpty() && !beforeRunsToNow && FFile)
-        append(formatCaptureGap(kept.last().ms - FOrigin, qMax(now, kept.last().ms) - FOrigin));
+    if (!kept.isEmpty() && !beforeRunsToNow && FFile) {
+        const qint64 resumed = qMax(now, kept.last().ms) - FOrigin;
+        append(formatCaptureGap(kept.last().ms - FOrigin, resumed));
+        if (!inForce.isEmpty() && FFile)
+            append(formatCaptureSettings(resumed, inForce));
+    }
     FAwaitingRequest = kept.isEmpty() || !beforeRunsToNow;
     flush();
     return isOpen();

@@ -19,10 +19,11 @@ public:
     // Starts a capture into path (replacing it: every start is a file of its own, named by the
     // user), beginning with what was recorded before it (the search that found the unit). Unless
     // that runs without a break up to now, it is cut after its last whole reply and followed by
-    // a marked gap, and the live part begins with the next request. Times are ms of the
+    // a marked gap, and the live part begins with the next request; inForce, the settings the
+    // unit holds now, follows the gap, since what set them may lie in it. Times are ms of the
     // caller's clock, now is its present. False with the reason in the user's words.
     bool open(const QString& path, const QList<CaptureRecord>& before, qint64 now, QString* error,
-              bool beforeRunsToNow = false);
+              bool beforeRunsToNow = false, const CaptureSettings& inForce = {});
     void close();
     bool isOpen() const { return bool(FFile); }
 

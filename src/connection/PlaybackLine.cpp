@@ -32,6 +32,7 @@ bool PlaybackLine::open(const QString& path, QString* error)
     FReaderDone = false;
     FEnded = false;
     FQueue.clear();
+    FStartedAt = FReader.startedAt().isValid() ? FReader.startedAt() : QDateTime::currentDateTime();
     return true;
 }
 
@@ -64,9 +65,13 @@ void PlaybackLine::fill()
 
 void PlaybackLine::readOne()
 {
-    Item item{FReader.next(), {}, 0, 0};
+    Item item{FReader.next(), {}, {}, 0, 0};
     switch (item.kind) {
     case CaptureReader::Record: item.record = FReader.record(); break;
+    case CaptureReader::Settings:
+        item.record.ms = FReader.settingsAtMs();
+        item.settings = FReader.settings();
+        break;
     case CaptureReader::Gap:
         item.gapFrom = FReader.gapFromMs();
         item.gapTo = FReader.gapToMs();
@@ -179,6 +184,10 @@ void PlaybackLine::play(const Item& item)
         FRecordedBase = item.gapTo;
         return;
     }
+    case CaptureReader::Settings:
+        FPositionMs = qMax(FPositionMs, item.record.ms);
+        emit settingsInForce(item.settings);
+        return;
     case CaptureReader::End:
     case CaptureReader::Error:
         // The capture was switched off with the last request on its way: its reply is not

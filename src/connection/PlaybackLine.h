@@ -35,17 +35,23 @@ public:
     bool ended() const { return FEnded; }
     // The recorded time of what was played last, in ms since the capture began.
     qint64 positionMs() const { return FPositionMs; }
+    // When that was on site: the capture's start, as its header says, plus the position. A
+    // capture that does not say when it started is taken to have started when it was opened.
+    QDateTime siteTime() const { return FStartedAt.addMSecs(FPositionMs); }
 
 signals:
     // The recording holds nothing between these two times.
     void gap(qint64 fromMs, qint64 toMs);
+    // The unit held these settings from here on (whatever set them is not in the recording).
+    void settingsInForce(const CaptureSettings& settings);
     // Everything has been played.
     void finished();
 
 private:
     struct Item {
         CaptureReader::Item kind;
-        CaptureRecord record;  // a record
+        CaptureRecord record;  // a record; the time of a settings line
+        CaptureSettings settings;
         qint64 gapFrom = 0, gapTo = 0;
         qint64 ms() const { return kind == CaptureReader::Gap ? gapFrom : record.ms; }
     };
@@ -68,6 +74,7 @@ private:
     qint64 FRecordedBase = 0;  // this recorded time ...
     qint64 FWallBase = 0;      // ... is played at this time of FNow
     qint64 FPositionMs = 0;
+    QDateTime FStartedAt;
     qint64 FMissAtMs = -1;  // the recorded time at which the reply played last is overdue
     bool FRequestSeen = false;  // since the start or the last gap
     bool FEnded = false;

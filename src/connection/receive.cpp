@@ -43,7 +43,10 @@ void DetectorLink::COMPReceiveData(TSerialPortDriver*, const std::uint8_t* DataP
     receiver.SetWaitByteCount(Byte(qMax(0, int(receiver.WaitByteCount()) - DataSize)));
 
     if (receiver.WaitByteCount() > 0) {
-        tiTimeWaitRepl->setEnabled(true);
+        // A recording says itself when the rest of a reply is overdue: this computer's clock
+        // would call a reply the recording holds only the start of, at its end, a lost link.
+        if (!FPlayback)
+            tiTimeWaitRepl->setEnabled(true);
         return;
     }
     if (receiver.CountRe() < 1)

@@ -247,6 +247,8 @@ void buildKeyboardAccess(TfmMain* m)
         const QKeySequence sequence(key);
         b->setToolTip(QString::fromUtf8(TIP_WITH_KEY)
                           .arg(QString::fromUtf8(name), sequence.toString(QKeySequence::NativeText)));
+        if (b == m->bbTrend)
+            m->bbPlayTrend->setToolTip(b->toolTip());
         auto* shortcut = new QShortcut(sequence, m);
         shortcut->setContext(Qt::WindowShortcut);
         QObject::connect(shortcut, &QShortcut::activated, b, [m, b = b] {
@@ -254,6 +256,9 @@ void buildKeyboardAccess(TfmMain* m)
             // under the start page (the bottom bar shows exactly while the panel is up).
             if (m->paKn->isVisible() && b->isVisible() && b->isEnabled())
                 b->click();
+            // A recording that ended on the start page offers its trend there.
+            else if (b == m->bbTrend && m->paInit->isVisible() && m->bbPlayTrend->isVisible())
+                m->bbPlayTrend->click();
         });
     }
 }
@@ -468,6 +473,8 @@ void TfmMain::buildLayout()
     laRepair->setBuddy(leRepair);
     bbFind = button(paInit, {57, 420, 188, 25}, CAPT_BB_FIND);
     bbInitClose = button(paInit, {524, 420, 230, 25}, CAPT_BB_INIT_CLOSE, ":/images/close.xpm");
+    bbPlayTrend = button(paInit, {57, 420, 188, 25}, CAPT_BB_TREND);
+    bbPlayTrend->hide();
 
     paInit->raise();
     buildKeyboardAccess(this);

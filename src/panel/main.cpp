@@ -95,6 +95,7 @@ void TfmMain::connectHandlers()
     connect(tiTr, &QTimer::timeout, this, &TfmMain::tiTrTimer);
     connect(bbFind, &QPushButton::clicked, this, &TfmMain::bbFindClick);
     connect(bbInitClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(bbPlayTrend, &QPushButton::clicked, this, &TfmMain::bbTrendClick);
     connect(bbClose, &QPushButton::clicked, this, &QWidget::close);
     connect(bbAbout, &QPushButton::clicked, this, &TfmMain::bbAboutClick);
     connect(bbLiter, &QPushButton::clicked, this, &TfmMain::bbLiterClick);

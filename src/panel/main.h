@@ -88,6 +88,8 @@ public:
     QLineEdit* leRepair = nullptr;
     QPushButton* bbFind = nullptr;
     QPushButton* bbInitClose = nullptr;
+    // A recording that ended on the start page: its sessions' trend, in the search's place.
+    QPushButton* bbPlayTrend = nullptr;
 
     QLabel* paMain = nullptr;
     QGroupBox* gbNastr = nullptr;

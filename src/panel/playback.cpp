@@ -4,8 +4,10 @@
 
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
+#include "connection/PlaybackLine.h"
 #include "panel/texts.h"
 #include "panel/widgets.h"
+#include "trend/SessionBook.h"
 #include "trend/TrendWindow.h"
 
 #include <QFileInfo>
@@ -16,6 +18,11 @@ void TfmMain::showPlayback()
 {
     const QString name = QFileInfo(connection->playbackFile()).fileName();
     setWindowTitle(QString::fromUtf8(CAPT_PLAY_WINDOW).arg(name));
+    // Every time of the session is the site's: when the recording began, plus how far it has
+    // been played.
+    const PlaybackLine* line = connection->playback();
+    sessions->setClock([line] { return line->siteTime().toMSecsSinceEpoch(); });
+    record = sessions->current();
     // After the panel's own handlers, which enable what a live unit allows.
     connect(connection->link, &DetectorLink::replyAccepted, this, &TfmMain::lockForPlayback);
     connect(connection, &DetectorConnection::linkEstablished, this, &TfmMain::lockForPlayback);
@@ -51,6 +58,8 @@ void TfmMain::showPlaybackEnded()
         stPered->setEnabled(true);
     } else {
         VivError(QString::fromUtf8(PLAY_ENDED), QString::fromUtf8(PLAY_ENDED_TEXT).arg(connection->playbackFile()));
+        // What was played stays to be looked at and saved, though the panel has gone.
+        bbPlayTrend->setVisible(sessions->size() > 0);
     }
     lockForPlayback();
 }

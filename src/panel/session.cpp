@@ -228,7 +228,7 @@ void TfmMain::keepWalkPlaces(const QStringList& places)
 void TfmMain::saveSessionCsv()
 {
     const QString path = QFileDialog::getSaveFileName(fmTrend, QString::fromUtf8(CSV_DIALOG_TITLE),
-                                                      QDir::home().filePath(suggestedFileName(CSV_FILE_NAME, Detector, QDateTime::currentDateTime())),
+                                                      QDir::home().filePath(suggestedFileName(CSV_FILE_NAME, Detector, sessions->now())),
                                                       QString::fromUtf8(CSV_FILTER));
     if (path.isEmpty())
         return;
@@ -267,7 +267,7 @@ void TfmMain::makeReport()
     if (!ini.save(SettingsFileName()))
         qWarning("Cannot write the settings file %s", qPrintable(SettingsFileName()));
 
-    const QString name = suggestedFileName(REPORT_FILE_NAME, Detector, QDateTime::currentDateTime());
+    const QString name = suggestedFileName(REPORT_FILE_NAME, Detector, sessions->now());
     const QString path = QFileDialog::getSaveFileName(fmTrend, QString::fromUtf8(REPORT_DIALOG_TITLE),
                                                       QDir::home().filePath(name), QString::fromUtf8(REPORT_FILTER));
     if (path.isEmpty())
@@ -331,7 +331,8 @@ bool TfmMain::writeReport(const QString& path, const ReportFacts& asked, QString
     const SessionRecord* transmitter = sessions->latest(true);
 
     ReportFacts facts = asked;
-    facts.at = QDateTime::currentDateTime();
+    // Played back, the record is of the site's day, not of the day it was looked at.
+    facts.at = sessions->now();
     facts.version = QStringLiteral(DORVIK_VERSION);
     facts.port = connection->portName();
     facts.baud = baudText(connection->lineSpeed());

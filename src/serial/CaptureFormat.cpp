@@ -4,6 +4,8 @@
 
 namespace {
 constexpr char GAP[] = "# gap ";
+constexpr char STARTED[] = "# started ";
+constexpr char IN_FORCE[] = "# in force ";
 
 bool isDigits(const QByteArray& text)
 {
@@ -27,6 +29,11 @@ bool parseTime(const QByteArray& text, qint64* ms)
     return true;
 }
 
+QByteArray secondsText(qint64 ms)
+{
+    return QByteArray::number(ms / 1000) + '.' + QByteArray::number(ms % 1000).rightJustified(3, '0');
+}
+
 bool isHex(const QByteArray& text)
 {
     for (char c : text)
@@ -38,7 +45,15 @@ bool isHex(const QByteArray& text)
 
 QByteArray captureHeader(const QDateTime& startedAt)
 {
-    return QByteArray(CAPTURE_MAGIC) + "\n# started " + startedAt.toString(Qt::ISODateWithMs).toLatin1() + '\n';
+    return QByteArray(CAPTURE_MAGIC) + '\n' + STARTED + startedAt.toString(Qt::ISODateWithMs).toLatin1() + '\n';
+}
+
+QDateTime parseCaptureStart(const QByteArray& line)
+{
+    const QByteArray text = line.trimmed();
+    if (!text.startsWith(STARTED))
+        return {};
+    return QDateTime::fromString(QString::fromLatin1(text.mid(sizeof STARTED - 1)), Qt::ISODateWithMs);
 }
 
 QByteArray formatCaptureRecord(const CaptureRecord& r)
@@ -86,10 +101,35 @@ CaptureLine parseCaptureLine(const QByteArray& line, CaptureRecord* out, QString
 
 QByteArray formatCaptureGap(qint64 fromMs, qint64 toMs)
 {
-    const auto seconds = [](qint64 ms) {
-        return QByteArray::number(ms / 1000) + '.' + QByteArray::number(ms % 1000).rightJustified(3, '0');
-    };
-    return GAP + seconds(fromMs) + ' ' + seconds(toMs) + '\n';
+    return GAP + secondsText(fromMs) + ' ' + secondsText(toMs) + '\n';
+}
+
+QByteArray formatCaptureSettings(qint64 atMs, const CaptureSettings& settings)
+{
+    QByteArray line = IN_FORCE + secondsText(atMs);
+    for (const auto& [name, value] : settings)
+        line += ' ' + name + ' ' + QByteArray::number(value);
+    return line + '\n';
+}
+
+bool parseCaptureSettings(const QByteArray& line, qint64* atMs, CaptureSettings* settings)
+{
+    const QByteArray text = line.trimmed();
+    if (!text.startsWith(IN_FORCE))
+        return false;
+    const QList<QByteArray> f = text.mid(sizeof IN_FORCE - 1).simplified().split(' ');
+    qint64 at = 0;
+    if (f.size() % 2 != 1 || !parseTime(f[0], &at))
+        return false;
+    CaptureSettings read;
+    for (qsizetype i = 1; i + 1 < f.size(); i += 2) {
+        if (f[i + 1].size() > 9 || !isDigits(f[i + 1]))
+            return false;
+        read.append({f[i], f[i + 1].toInt()});
+    }
+    *atMs = at;
+    *settings = read;
+    return true;
 }
 
 bool parseCaptureGap(const QByteArray& line, qint64* fromMs, qint64* toMs)
@@ -117,7 +157,8 @@ bool readCapture(const QString& path, QList<CaptureRecord>* out, QString* error)
     for (;;) {
         switch (reader.next()) {
         case CaptureReader::Record: out->append(reader.record()); break;
-        case CaptureReader::Gap: break;
+        case CaptureReader::Gap:
+        case CaptureReader::Settings: break;
         case CaptureReader::End: return true;
         case CaptureReader::Error: *error = reader.errorString(); return false;
         }

@@ -12,10 +12,14 @@
 // the bytes in hex: the line may carry any byte. A stretch of time the file does not hold (what
 // was kept from before the capture started, then the capture itself) is marked by a comment
 // line of its own, "# gap 1.167 345.766": the last time before it and the first after it.
+// After a gap, "# in force 345.766 threshold 6 letter 5 ..." names the settings the unit held
+// when the file goes on (names and values are the writer's; a reader that knows none of them
+// takes the line for a comment).
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <utility>
 
 struct CaptureRecord {
     qint64 ms = 0;
@@ -34,12 +38,20 @@ constexpr qint64 CAPTURE_MAX_BYTES = qint64(1) << 30;
 // one is no capture's, and is not read into memory.
 constexpr int CAPTURE_LINE_MAX = 64 * 1024;
 
+// The settings a unit holds, by name, as the writer names them.
+using CaptureSettings = QList<std::pair<QByteArray, int>>;
+
 QByteArray captureHeader(const QDateTime& startedAt);
+// The time of 0.000 from the header's second line; invalid for any other line.
+QDateTime parseCaptureStart(const QByteArray& line);
 QByteArray formatCaptureRecord(const CaptureRecord& record);
 QByteArray formatCaptureGap(qint64 fromMs, qint64 toMs);
 // A gap line, whose times are out's; false for any other line, which a reader that knows no
 // gaps takes for a comment.
 bool parseCaptureGap(const QByteArray& line, qint64* fromMs, qint64* toMs);
+QByteArray formatCaptureSettings(qint64 atMs, const CaptureSettings& settings);
+// An "in force" line, with its time; false for any other line.
+bool parseCaptureSettings(const QByteArray& line, qint64* atMs, CaptureSettings* settings);
 
 // One line of a capture (without its line end): a record, a comment or blank line to skip, or
 // a line that is neither, with the reason.

@@ -12,6 +12,7 @@ bool CaptureReader::open(const QString& path)
     FLine = 0;
     FFailed = false;
     FError.clear();
+    FStartedAt = QDateTime();
     FFile.close();
     const QFileInfo info(path);
     const auto refuse = [this](const QString& why) {
@@ -34,6 +35,8 @@ bool CaptureReader::open(const QString& path)
         return refuse(QStringLiteral("not an exchange capture (its first line is not \"%1\")")
                           .arg(QLatin1String(CAPTURE_MAGIC)));
     FLine = 1;
+    // Left for next() to pass over as the comment it is.
+    FStartedAt = parseCaptureStart(FFile.peek(256).split('\n').value(0));
     return true;
 }
 
@@ -53,6 +56,8 @@ CaptureReader::Item CaptureReader::next()
             return fail(QStringLiteral("%1:%2: longer than %3 bytes").arg(FPath).arg(FLine).arg(CAPTURE_LINE_MAX));
         if (parseCaptureGap(FBuffer, &FGapFrom, &FGapTo))
             return Gap;
+        if (parseCaptureSettings(FBuffer, &FSettingsAt, &FSettings))
+            return Settings;
         QString why;
         switch (parseCaptureLine(FBuffer, &FRecord, &why)) {
         case CaptureLine::Record: return Record;
@@ -92,7 +97,8 @@ bool CaptureReader::readThrough(const QString& path, QString* error,
             if (each)
                 each(reader.record());
             break;
-        case Gap: break;
+        case Gap:
+        case Settings: break;
         }
     }
 }

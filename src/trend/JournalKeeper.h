@@ -26,7 +26,8 @@ class JournalKeeper : public QObject {
 public:
     static constexpr int UPDATE_MS = 3000;
 
-    // settingsFile: where the chosen journal is remembered; messages open over window.
+    // settingsFile: where the chosen journal is remembered; messages open over window, which
+    // owns it: a reply of the journal's thread must not reach it after the window's sessions.
     JournalKeeper(const QString& settingsFile, QWidget* window);
     ~JournalKeeper() override;
 

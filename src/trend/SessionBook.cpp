@@ -1,6 +1,21 @@
 #include "trend/SessionBook.h"
 
-SessionBook::SessionBook() { FSessions.push_back(std::make_shared<SessionRecord>()); }
+SessionBook::SessionBook(SessionClock clock) : FClock(std::move(clock))
+{
+    FSessions.push_back(std::make_shared<SessionRecord>(FClock));
+}
+
+void SessionBook::setClock(SessionClock clock)
+{
+    FClock = std::move(clock);
+    if (!current()->unit().known && current()->size() == 0)
+        FSessions.back() = std::make_shared<SessionRecord>(FClock);
+}
+
+QDateTime SessionBook::now() const
+{
+    return FClock ? QDateTime::fromMSecsSinceEpoch(FClock()) : QDateTime::currentDateTime();
+}
 
 bool SessionBook::identified(const SessionUnit& unit)
 {
@@ -13,7 +28,7 @@ bool SessionBook::identified(const SessionUnit& unit)
         FSessions.pop_back();
     else
         now.end();
-    FSessions.push_back(std::make_shared<SessionRecord>());
+    FSessions.push_back(std::make_shared<SessionRecord>(FClock));
     FSessions.back()->setUnit(unit);
     return true;
 }

@@ -9,7 +9,12 @@
 
 class SessionBook {
 public:
-    SessionBook();
+    explicit SessionBook(SessionClock clock = {});
+    // The sessions' times from now on come from clock; a session still waiting for its unit
+    // begins again by it.
+    void setClock(SessionClock clock);
+    // The time now, as the sessions take it.
+    QDateTime now() const;
 
     // Recording goes here; before any unit is found, a session waiting for one.
     const std::shared_ptr<SessionRecord>& current() const { return FSessions.back(); }
@@ -27,5 +32,6 @@ public:
     const SessionRecord* latest(bool transmitter) const;
 
 private:
+    SessionClock FClock;
     std::vector<std::shared_ptr<SessionRecord>> FSessions;
 };

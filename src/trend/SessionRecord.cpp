@@ -52,7 +52,10 @@ double Crossing::marginVolts() const { return poleVolts(peak) - porogVolts(thres
 
 double DutySummary::peakMarginVolts() const { return poleVolts(peak) - porogVolts(peakThreshold); }
 
-SessionRecord::SessionRecord() : FStartedAt(QDateTime::currentDateTime()), FWalk(std::make_unique<WalkTest>())
+SessionRecord::SessionRecord(SessionClock clock)
+    : FStartedAt(clock ? QDateTime::fromMSecsSinceEpoch(clock()) : QDateTime::currentDateTime()),
+      FSiteClock(std::move(clock)),
+      FWalk(std::make_unique<WalkTest>())
 {
     FClock.start();
 }
@@ -61,7 +64,11 @@ SessionRecord::~SessionRecord() = default;
 
 std::uint32_t SessionRecord::elapsedMs() const
 {
-    return FEndedMs ? *FEndedMs : std::uint32_t(FClock.elapsed());
+    if (FEndedMs)
+        return *FEndedMs;
+    if (FSiteClock)
+        return std::uint32_t(qMax<qint64>(0, FSiteClock() - FStartedAt.toMSecsSinceEpoch()));
+    return std::uint32_t(FClock.elapsed());
 }
 
 void SessionRecord::end()

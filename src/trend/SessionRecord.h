@@ -10,11 +10,17 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class WalkTest;
+
+// Where a session's times come from: ms since the epoch, now. Live, none is given and the
+// computer's clock is read (steadily within a session); a recording played back gives its own,
+// so that every time in the session is the site's.
+using SessionClock = std::function<qint64()>;
 
 struct SessionSample {
     enum Flag : std::uint8_t {
@@ -153,7 +159,7 @@ public:
     // However fast the line, the whole part never holds more than this many samples.
     static constexpr std::size_t WHOLE_MAX = 3'000'000;
 
-    SessionRecord();
+    explicit SessionRecord(SessionClock clock = {});
     ~SessionRecord();
 
     QDateTime startedAt() const { return FStartedAt; }
@@ -201,6 +207,7 @@ private:
 
     QDateTime FStartedAt;
     QElapsedTimer FClock;
+    SessionClock FSiteClock;
     std::optional<std::uint32_t> FEndedMs;
     SessionUnit FUnit;
     TLitera FIdentifiedLetter = 0;

@@ -33,6 +33,13 @@ QStringList items(const QString& path)
             break;
         }
         case CaptureReader::Gap: out << QStringLiteral("gap %1 %2").arg(reader.gapFromMs()).arg(reader.gapToMs()); break;
+        case CaptureReader::Settings: {
+            QString line = QStringLiteral("in force %1").arg(reader.settingsAtMs());
+            for (const auto& [name, value] : reader.settings())
+                line += QStringLiteral(" %1 %2").arg(QString::fromLatin1(name)).arg(value);
+            out << line;
+            break;
+        }
         case CaptureReader::End: return out;
         case CaptureReader::Error: return out << reader.errorString();
         }

@@ -1,6 +1,7 @@
 // Commissioning a pair end to end: the transmitter's session, the cable carried to the receiver,
 // its own session with a walk test whose crossings the test plays on the simulated unit, and the
 // pair's record as the customer reads it.
+#include "PdfText.h"
 #include "ProgramFixture.h"
 #include "ProgramWithUnit.h"
 #include "SimulatedDetector.h"
@@ -77,19 +78,6 @@ QString cell(int row, int column)
 {
     const QTableWidgetItem* item = fmMain->fmTrend->walkPanel->twCrossings->item(row, column);
     return item ? item->text() : QString();
-}
-
-// What pdftotext reads of a PDF, on one line; empty (and the test skipped) without pdftotext.
-QString pdfText(const QString& path)
-{
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        return {};
-    QProcess convert;
-    convert.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!convert.waitForFinished(30000) || convert.exitCode() != 0)
-        return QStringLiteral("pdftotext failed");
-    return QString::fromUtf8(convert.readAllStandardOutput()).simplified();
 }
 
 // Waits until the unit holds value (as it reads its own state) and the record has polls more

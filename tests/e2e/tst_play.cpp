@@ -1,23 +1,31 @@
 // A live session captured, then played into a fresh program with --play: the session it
-// records must be the installer's, row for row, and a bad file must be refused with its reason.
+// records must be the installer's, row for row, at the site's times and with the settings in
+// force there, and a bad file must be refused with its reason.
 #include "MessageBoxCatcher.h"
+#include "PdfText.h"
 #include "ProgramFixture.h"
 #include "ProgramWithUnit.h"
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
+#include "connection/ReplyTimer.h"
 #include "connection/texts.h"
 #include "dialogs/liter.h"
 #include "panel/startup.h"
 #include "panel/texts.h"
 #include "panel/widgets.h"
 #include "serial/CaptureReader.h"
+#include "trend/CommissioningReport.h"
 #include "trend/SessionCsv.h"
 #include "trend/SessionRecord.h"
+#include "trend/TrendWindow.h"
+#include "trend/texts.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QRegularExpression>
 #include <QLabel>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -30,23 +38,46 @@ bool seen(const std::function<bool(const SessionSample&)>& what)
     return QTest::qWaitFor([&] { return last() && what(*last()); }, 15000);
 }
 
-// The CSV's rows without their time column.
-QStringList csvRows(const QString& path)
+// The rows of a CSV file, without its header.
+QStringList csvLines(const QString& path)
 {
-    QString error;
-    if (!writeSessionCsv(*fmMain->record, path, &error))
-        qWarning("%s", qPrintable(error));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QStringList rows = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     if (rows.size() == 1)
         rows = rows.first().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    rows.removeFirst();  // the header
+    if (!rows.isEmpty())
+        rows.removeFirst();
+    return rows;
+}
+
+// The session's CSV, as the trend window's button saves it.
+QStringList sessionCsv(const QString& path)
+{
+    QString error;
+    if (!writeSessionCsv(*fmMain->record, path, &error))
+        qWarning("%s", qPrintable(error));
+    return csvLines(path);
+}
+
+// The CSV's rows without their time column.
+QStringList csvRows(const QString& path)
+{
+    QStringList rows = sessionCsv(path);
     for (QString& row : rows)
         row = row.section(QLatin1Char(','), 1);
     return rows;
 }
+
+QDateTime csvTime(const QString& row)
+{
+    return QDateTime::fromString(row.section(QLatin1Char(','), 0, 0), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+// Played back, a reply is timed by when the recording received it; live, by when the program
+// took it in a moment later. Far less than a second apart, far more than a moment.
+constexpr qint64 SAME_MOMENT_MS = 500;
 
 struct Facts {
     QString unit, firmware, address, letter, threshold;
@@ -76,10 +107,130 @@ char* toString(const Facts& f)
 class tst_Play : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void playbackRecordsTheInstallersSession();
+    void playbackShowsTheSitesTimesAndSettings();
+    void cutCaptureEndsAsTheRecordingEnds_data();
+    void cutCaptureEndsAsTheRecordingEnds();
     void badFileIsRefused_data();
     void badFileIsRefused();
+
+private:
+    // A site recorded once for the tests that play it: what the installer's program showed.
+    struct Site {
+        QString capture;
+        QStringList csv;             // whole rows, times included
+        std::size_t captureFirst = 0;  // the first row of the capture's live part
+        QString crossings;           // the trend's count over the session
+        QList<QPointF> peaks;        // the trend's crossing peaks: site time (ms), volts
+        QString record;              // the commissioning record's text
+    };
+    Site FSite;
+    QTemporaryDir FDir;
 };
+
+namespace {
+// The trend over the whole session: its crossing count and the peaks it marks.
+void trendOfSession(QString* crossings, QList<QPointF>* peaks)
+{
+    TrendWindow* trend = fmMain->fmTrend;
+    trend->setSpan(TrendWindow::SPANS[2]);
+    *crossings = trend->laCrossings->text();
+    *peaks = trend->crossingPeaks->points();
+}
+
+QString recordText(const QString& path)
+{
+    ReportFacts asked;
+    asked.site = QStringLiteral("Склад");
+    QString error;
+    if (!fmMain->writeReport(path, asked, &error))
+        return error;
+    return pdfText(path);
+}
+
+// Someone walks through the zone: the field rises to peak and falls back to rest.
+bool walkThrough(SimulatedDetector& unit, int peak, int rest = 20)
+{
+    unit.state().field = quint8(peak);
+    if (!seen([peak](const SessionSample& s) { return s.fieldKnown() && s.field == peak; }))
+        return false;
+    unit.state().field = quint8(rest);
+    return seen([rest](const SessionSample& s) { return s.fieldKnown() && s.field == rest; });
+}
+
+// The letter, through its dialog, as the installer sets it.
+bool chooseLetter(SimulatedDetector& unit, int letter)
+{
+    QTimer::singleShot(0, fmMain, [letter] {
+        fmLiter->sb[letter - 1]->click();
+        fmLiter->bbSet->click();
+    });
+    fmMain->bbLiter->click();
+    return QTest::qWaitFor([&] { return unit.state().letterIndex == letter - 1; }, 5000);
+}
+
+bool lowerThreshold(SimulatedDetector& unit, int steps)
+{
+    const int to = unit.state().threshold - steps;
+    for (int i = 0; i < steps; ++i)
+        fmMain->bbMinus->click();
+    return QTest::qWaitFor([&] { return unit.state().threshold == to; }, 5000)
+           && seen([to](const SessionSample& s) { return s.holds(ValueThreshold) && s.threshold == to; });
+}
+}  // namespace
+
+void tst_Play::initTestCase()
+{
+    QVERIFY(FDir.isValid());
+    FSite.capture = FDir.filePath(QStringLiteral("site.dcap"));
+    SimConfig config;
+    config.model = 22;
+    config.letterIndex = 2;
+    config.threshold = 8;  // 1.8 V: the field is over it from 93 on
+    config.field = 20;
+    ProgramWithUnit rig(config);
+    QVERIFY(rig.start());
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->SettingDialogsAllowed(), 15000);
+    // Settled on site before the capture began: 1.6 V (over it from 83 on), letter 5. The
+    // capture holds the search and the first polls before them, then a gap, in which they
+    // were set.
+    QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > 60, 15000);
+    QVERIFY(lowerThreshold(rig.sim, 2));
+    QVERIFY(chooseLetter(rig.sim, 5));
+    const std::size_t settled = fmMain->record->size();
+    QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > settled + 10, 15000);
+    QString error;
+    QVERIFY2(fmMain->connection->link->startCapture(FSite.capture, &error), qPrintable(error));
+    FSite.captureFirst = fmMain->record->size() + 1;
+
+    QVERIFY(walkThrough(rig.sim, 100));
+    QVERIFY(walkThrough(rig.sim, 88));  // over 1.6 V, not over 1.8 V
+    // Changed in the recording, and acknowledged by the unit there.
+    QVERIFY(chooseLetter(rig.sim, 7));
+    QVERIFY(lowerThreshold(rig.sim, 2));  // 1.4 V: over it from 72 on
+    QVERIFY(walkThrough(rig.sim, 78));    // over 1.4 V, not over 1.6 V
+    // An alignment stretch with its strongest signal, well before the end.
+    fmMain->sbUst->click();
+    rig.sim.state().signal = 120;
+    QVERIFY(seen([](const SessionSample& s) { return s.mode == ust && s.signalKnown() && s.signal == 120; }));
+    rig.sim.state().signal = 90;
+    QVERIFY(seen([](const SessionSample& s) { return s.mode == ust && s.signal == 90; }));
+    const std::uint32_t strongest = fmMain->record->alignment().maxMs;
+    QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->elapsedMs() > strongest + 3000, 10000);
+    fmMain->sbRabota->click();
+    QVERIFY(seen([](const SessionSample& s) { return s.mode == dej && s.fieldKnown(); }));
+    QVERIFY(walkThrough(rig.sim, 100));
+    const std::size_t mark = fmMain->record->size();
+    QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > mark + 20, 10000);
+    fmMain->connection->link->stopCapture();
+
+    FSite.csv = sessionCsv(FDir.filePath(QStringLiteral("live.csv")));
+    fmMain->bbTrend->click();
+    trendOfSession(&FSite.crossings, &FSite.peaks);
+    FSite.record = recordText(FDir.filePath(QStringLiteral("live.pdf")));
+    QCOMPARE(FSite.crossings, QString::fromUtf8(STAT_CROSSINGS).arg(4));
+}
 
 void tst_Play::playbackRecordsTheInstallersSession()
 {
@@ -162,6 +313,134 @@ void tst_Play::playbackRecordsTheInstallersSession()
     // Unit, model, firmware, address, then the mode: an alignment stretch is in it.
     QVERIFY(!played.mid(int(gap)).filter(QRegularExpression(QStringLiteral("^([^,]*,){4}1,"))).isEmpty());
     QVERIFY(played.size() > int(gap) + 40);
+}
+
+void tst_Play::playbackShowsTheSitesTimesAndSettings()
+{
+    ProgramFixture program;
+    QSignalSpy finished(fmMain->connection, &DetectorConnection::playbackFinished);
+    program.start({QStringLiteral("--play"), FSite.capture, QStringLiteral("--pace"), QStringLiteral("max")});
+    QVERIFY(finished.wait(60000));
+
+    // Row for row the site's session: the kept search and first polls, then the live part.
+    const QStringList played = sessionCsv(program.file(QStringLiteral("played.csv")));
+    std::size_t gap = 0;
+    for (std::size_t i = 1; i < fmMain->record->size() && !gap; ++i)
+        if (fmMain->record->at(i).afterGap())
+            gap = i;
+    QVERIFY(gap > 0);
+    const QStringList live = FSite.csv.mid(0, int(gap)) + FSite.csv.mid(int(FSite.captureFirst));
+    QVERIFY(played.size() > int(gap) + 100);
+    QVERIFY(played.size() <= live.size());
+    for (int i = 0; i < played.size(); ++i) {
+        // The settings in force there: set before the capture began, and changed in it.
+        QCOMPARE(played[i].section(QLatin1Char(','), 1), live[i].section(QLatin1Char(','), 1));
+        // At the site's time, not at the time of playing.
+        const qint64 apart = csvTime(played[i]).msecsTo(csvTime(live[i]));
+        QVERIFY2(qAbs(apart) < SAME_MOMENT_MS,
+                 qPrintable(QStringLiteral("row %1: played %2, on site %3").arg(i).arg(played[i], live[i])));
+    }
+
+    // The trend counts and marks the crossings the site's did, where it did.
+    QTest::keyClick(fmMain, Qt::Key_F9);
+    QVERIFY(fmMain->fmTrend && fmMain->fmTrend->isVisible());
+    QString crossings;
+    QList<QPointF> peaks;
+    trendOfSession(&crossings, &peaks);
+    QCOMPARE(crossings, FSite.crossings);
+    QCOMPARE(peaks.size(), FSite.peaks.size());
+    for (int i = 0; i < peaks.size(); ++i) {
+        QCOMPARE(peaks[i].y(), FSite.peaks[i].y());
+        QVERIFY2(qAbs(peaks[i].x() - FSite.peaks[i].x()) < SAME_MOMENT_MS,
+                 qPrintable(QStringLiteral("peak %1: %2 ms from the site's").arg(i).arg(peaks[i].x() - FSite.peaks[i].x())));
+    }
+
+    // The record tells the same site: its letter, threshold and the time of the strongest signal.
+    const QString record = recordText(program.file(QStringLiteral("played.pdf")));
+    if (record.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed: scripts/deps.sh installs it");
+    const QRegularExpression strongest(QStringLiteral("Наибольший[^,]*,[^,]*, (\\d\\d:\\d\\d:\\d\\d)"));
+    const auto strongestAt = [&](const QString& text) {
+        return QTime::fromString(strongest.match(text).captured(1), QStringLiteral("HH:mm:ss"));
+    };
+    QVERIFY2(strongestAt(FSite.record).isValid(), qPrintable(FSite.record));
+    QVERIFY2(qAbs(strongestAt(record).secsTo(strongestAt(FSite.record))) <= 1, qPrintable(record));
+    // The rest alike, up to the line that names where it came from.
+    const QRegularExpression times(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d|\\d\\d:\\d\\d:\\d\\d|(Порт|Код модели) .*$"));
+    QCOMPARE(QString(record).remove(times), QString(FSite.record).remove(times));
+}
+
+void tst_Play::cutCaptureEndsAsTheRecordingEnds_data()
+{
+    QTest::addColumn<bool>("inGap");
+    // In the middle of a reply, mid-line, while the unit is polled: the panel stays.
+    QTest::newRow("mid-reply") << false;
+    // Where the file holds nothing: the start page says the recording ended.
+    QTest::newRow("in the gap") << true;
+}
+
+void tst_Play::cutCaptureEndsAsTheRecordingEnds()
+{
+    QFETCH(bool, inGap);
+    // Cut as a full disk or a kill cuts it.
+    QFile whole(FSite.capture);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QByteArray text = whole.readAll();
+    if (inGap) {
+        text.truncate(text.indexOf('\n', text.indexOf("# gap ")) + 1);
+    } else {
+        const qsizetype lastReply = text.lastIndexOf(" 57600 < 21");
+        QVERIFY(lastReply > 0);
+        text.truncate(text.indexOf(' ', lastReply + 8) + 5);
+    }
+    const QString cut = FDir.filePath(QStringLiteral("cut.dcap"));
+    {
+        QFile f(cut);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+
+    ProgramFixture program;
+    QSignalSpy finished(fmMain->connection, &DetectorConnection::playbackFinished);
+    QSignalSpy lost(fmMain->connection, &DetectorConnection::linkLost);
+    program.start({QStringLiteral("--play"), cut, QStringLiteral("--pace"), QStringLiteral("max")});
+    QVERIFY(finished.wait(60000));
+    const int lostInRecording = lost.size();
+    // Nothing is left to say otherwise: no wait of this computer's runs on.
+    QVERIFY(!fmMain->connection->tiTimeWaitRepl->isEnabled());
+    QTest::qWait(fmMain->connection->tiTimeWaitRepl->interval() + 500);
+    QCOMPARE(lost.size(), lostInRecording);
+    QVERIFY(fmMain->windowTitle().endsWith(QStringLiteral("(закончилась)")));
+    if (inGap) {
+        QVERIFY(fmMain->paInit->isVisible());
+        QCOMPARE(fmMain->stMessage->text(), QString::fromUtf8(PLAY_ENDED));
+    } else {
+        QVERIFY(fmMain->paKn->isVisible());
+        QCOMPARE(fmMain->stPered->text(), QString::fromUtf8(PLAY_ENDED));
+    }
+
+    // The trend opens from the keyboard after the end, and its CSV is saved.
+    fmMain->activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(fmMain), 5000);
+    QTest::keyClick(fmMain, Qt::Key_F9);
+    QVERIFY(fmMain->fmTrend && fmMain->fmTrend->isVisible());
+    const QString path = program.file(QStringLiteral("after the end.csv"));
+    QTimer::singleShot(0, fmMain, [&] {
+        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            files->selectFile(path);
+            QMetaObject::invokeMethod(files, "accept");
+        }
+    });
+    fmMain->fmTrend->bbSaveCsv->click();
+    const QStringList saved = csvLines(path);
+    QVERIFY(saved.size() > 20);
+    // The recording's last poll at the site's time: the last before the gap, or a moment
+    // before the site's last (the cut took the reply it was waiting for).
+    const QString onSite = inGap ? FSite.csv.value(saved.size() - 1) : FSite.csv.last();
+    if (inGap)
+        QCOMPARE(saved.last().section(QLatin1Char(','), 1), onSite.section(QLatin1Char(','), 1));
+    QVERIFY2(qAbs(csvTime(saved.last()).msecsTo(csvTime(onSite))) < (inGap ? SAME_MOMENT_MS : 2000),
+             qPrintable(saved.last() + QStringLiteral(" / ") + onSite));
 }
 
 void tst_Play::badFileIsRefused_data()

@@ -1,6 +1,7 @@
 // The exchange capture's file format: what is written reads back the same, and a file that is
 // not a capture is refused with the line that shows it.
 #include "serial/CaptureFormat.h"
+#include "serial/CaptureReader.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +16,7 @@ private slots:
     void badFiles_data();
     void badFiles();
     void captureCutShort();
+    void startAndSettingsAfterAGap();
 };
 
 void tst_CaptureFormat::roundTrip_data()
@@ -126,6 +128,39 @@ void tst_CaptureFormat::captureCutShort()
     QVERIFY2(readCapture(path, &records, &error), qPrintable(error));
     QCOMPARE(records.size(), 1);
     QCOMPARE(records.first().bytes, QByteArray("$0064A4\r"));
+}
+
+// A capture says when it began, and after a gap which settings were in force; a reader that
+// knows neither name passes over them, one that is cut inside the settings line ends there.
+void tst_CaptureFormat::startAndSettingsAfterAGap()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("capture.dcap"));
+    const QDateTime began(QDate(2026, 12, 10), QTime(14, 5, 3, 127));
+    const CaptureSettings inForce{{"threshold", 6}, {"letter", 5}, {"mode", 0}};
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(captureHeader(began) + formatCaptureRecord({0, 4800, true, "$0064A4\r"}) + formatCaptureGap(31, 345766)
+            + formatCaptureSettings(345766, inForce) + formatCaptureRecord({345802, 57600, true, "$0004A0\r"})
+            + "# in force 400.000 letter");
+    f.close();
+
+    CaptureReader reader;
+    QVERIFY(reader.open(path));
+    QCOMPARE(reader.startedAt(), began);
+    QCOMPARE(reader.next(), CaptureReader::Record);
+    QCOMPARE(reader.next(), CaptureReader::Gap);
+    QCOMPARE(reader.next(), CaptureReader::Settings);
+    QCOMPARE(reader.settingsAtMs(), 345766);
+    QCOMPARE(reader.settings(), inForce);
+    QCOMPARE(reader.next(), CaptureReader::Record);
+    QCOMPARE(reader.record().ms, 345802);
+    QCOMPARE(reader.next(), CaptureReader::End);
+
+    QList<CaptureRecord> records;
+    QString error;
+    QVERIFY2(readCapture(path, &records, &error), qPrintable(error));
+    QCOMPARE(records.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_CaptureFormat)

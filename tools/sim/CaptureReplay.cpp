@@ -73,6 +73,8 @@ bool CaptureReplay::readExchange(Exchange* e)
             break;
         }
         case CaptureReader::Gap: cut = true; break;
+        // The program replaying asks for what it needs to know.
+        case CaptureReader::Settings: break;
         // The file was read through once already: an error now is a file changed under the
         // playback, whose end it is.
         case CaptureReader::End:
