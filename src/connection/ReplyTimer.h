@@ -15,6 +15,8 @@ public:
     bool isEnabled() const { return FTimer.isActive(); }
     void setInterval(int ms);
     int interval() const { return FIntervalMs; }
+    // Milliseconds to the time-out, -1 when stopped.
+    int remainingTime() const { return FTimer.remainingTime(); }
 
 signals:
     void timeout();

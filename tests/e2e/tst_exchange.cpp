@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QtTest>
+#include <cstdlib>
 
 namespace {
 const QList<int> kIdentification{100, 38, 104, 102, 105, 103, 4};
@@ -156,19 +157,28 @@ void tst_Exchange::detectorIgnoringSpeedChange()
     SimConfig config;
     config.ignoreSetBr = true;
     ProgramWithUnit rig(config);
+    // The reply timer's deadline as each request reaches the unit: a deadline does not depend on
+    // how late the simulator got to see the request, so a busy machine cannot blur it.
     QElapsedTimer clock;
-    qint64 firstAtNewSpeed = -1;
+    qint64 commandDeadline = -1, queryDeadline = -1;
     connect(&rig.sim, &SimulatedDetector::requestReceived, [&](const SimRequest& q) {
-        if (firstAtNewSpeed < 0 && q.baud != 4800)
-            firstAtNewSpeed = clock.elapsed();
+        const int remaining = fmMain->connection->tiTimeWaitRepl->remainingTime();
+        const qint64 deadline = remaining < 0 ? -1 : clock.elapsed() + remaining;
+        if (q.baud == 4800)
+            commandDeadline = deadline;  // the last one at the old speed is the speed command
+        else if (queryDeadline < 0)
+            queryDeadline = deadline;
     });
     clock.start();
     QVERIFY(rig.start());
-    QTRY_VERIFY_WITH_TIMEOUT(firstAtNewSpeed >= 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(queryDeadline >= 0, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!fmMain->connection->FlagReply(), 5000);
-    const qint64 lostAfter = clock.elapsed() - firstAtNewSpeed;
-    // The reply timer was started by the speed command and not restarted by this query.
-    QVERIFY2(lostAfter > 900 && lostAfter < 1700, qPrintable(QString::number(lostAfter)));
+    // The reply timer was started by the speed command and not restarted by the query that
+    // followed it at the new speed (a restart would move the deadline by the command's wire time
+    // and more).
+    QVERIFY(commandDeadline >= 0);
+    QVERIFY2(std::abs(queryDeadline - commandDeadline) <= 3,
+             qPrintable(QStringLiteral("%1 %2").arg(commandDeadline).arg(queryDeadline)));
     QVERIFY(!rig.sim.requests()[8].answered);
 }
 
