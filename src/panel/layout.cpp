@@ -243,19 +243,10 @@ void buildKeyboardAccess(TfmMain* m)
         {m->bbSkor, ACC_BB_SKOR, Qt::Key_F7},       {m->bbAddr, ACC_BB_ADDR, Qt::Key_F8},
         {m->bbTrend, CAPT_BB_TREND, Qt::Key_F9},    {m->sbZvonok, ACC_SB_ZVONOK, Qt::Key_F12},
     };
-    for (const auto& [b, name, key] : keys) {
-        const QKeySequence sequence(key);
-        b->setToolTip(QString::fromUtf8(TIP_WITH_KEY)
-                          .arg(QString::fromUtf8(name), sequence.toString(QKeySequence::NativeText)));
-        auto* shortcut = new QShortcut(sequence, m);
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, b, [m, b = b] {
-            // A click, so nothing for a control that cannot be clicked: hidden, greyed, or
-            // under the start page (the bottom bar shows exactly while the panel is up).
-            if (m->paKn->isVisible() && b->isVisible() && b->isEnabled())
-                b->click();
-        });
-    }
+    for (const auto& [b, name, key] : keys)
+        // Not under the start page, where no mouse reaches the panel's controls: the bottom
+        // bar shows exactly while the panel is up.
+        pressByKey(m, b, QKeySequence(key), QString::fromUtf8(name), [m] { return m->paKn->isVisible(); });
 }
 }  // namespace
 

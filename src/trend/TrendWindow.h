@@ -10,7 +10,6 @@
 
 class QAbstractButton;
 class QAreaSeries;
-class QButtonGroup;
 class QChart;
 class QChartView;
 class QComboBox;
@@ -54,7 +53,8 @@ public:
     // ---- Controls ----
     QChartView* chartView = nullptr;
     QChart* chart = nullptr;
-    QButtonGroup* spanButtons = nullptr;
+    // 30 s, 2 min, 10 min: the one down is the span shown.
+    QPushButton* sbSpans[3] = {};
     QPushButton* bbSaveCsv = nullptr;
     QPushButton* sbCapture = nullptr;
     QPushButton* bbReport = nullptr;
@@ -108,12 +108,16 @@ signals:
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildChart();
     QLayout* buildJournalRow();
     void draw(std::uint32_t fromMs, std::uint32_t toMs);
     void walkToggled(bool on);
+    void arrangeWalk();
+    void halveForWalk();
     void fillSessions();
     void showWalkMarks();
     void showTraces(const TrendTrace& trace);
