@@ -55,6 +55,8 @@ JournalWindow::JournalWindow(JournalKeeper* keeper, QWidget* parent) : QWidget(p
     twSections->verticalHeader()->hide();
     twSections->horizontalHeader()->setStretchLastSection(true);
     twSections->setWordWrap(true);
+    // Read as the panel's read-outs are.
+    twSections->setFont(programFont(16));
     // One Tab stop: the arrows move inside, Tab goes on to the buttons.
     twSections->setTabKeyNavigation(false);
     cbOpenOnly = new QCheckBox(tr8(JOURNAL_ONLY_OPEN), this);

@@ -99,7 +99,9 @@ TrendWindow::TrendWindow(SessionBook* sessions, QWidget* parent)
     setObjectName(QStringLiteral("fmTrend"));
     setWindowTitle(QString::fromUtf8(TREND_TITLE));
     setFont(programFont(13));
-    resize(820, 520);
+    // Beside the main window on a 1366 × 768 laptop it gets the screen's height less the task
+    // bar: room for the walk test's table under the chart.
+    resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
 
     auto* top = new QHBoxLayout;
     const char* spanTexts[3] = {SPAN_30S, SPAN_2MIN, SPAN_10MIN};
@@ -379,10 +381,11 @@ void TrendWindow::arrangeWalk()
 
 void TrendWindow::halveForWalk()
 {
-    // The table takes half, whatever its columns would like: the chart stays readable.
+    // The table takes half beside the chart, whatever its columns would like: the chart stays
+    // readable. Under it, with the verdict and the advice below the rows, it takes more.
     QList<int> sizes = FSplitter->sizes();
     const int room = sizes[0] + sizes[1] + sizes[2];
-    sizes[2] = room / 2;
+    sizes[2] = FSplitter->orientation() == Qt::Horizontal ? room / 2 : room * 3 / 5;
     (sizes[0] ? sizes[0] : sizes[1]) = room - sizes[2];
     FSplitter->setSizes(sizes);
 }

@@ -34,6 +34,8 @@ public:
     explicit TrendWindow(SessionBook* sessions, QWidget* parent = nullptr);
 
     static constexpr int REFRESH_MS = 250;
+    // Its size the first time it opens.
+    static constexpr int DEFAULT_WIDTH = 820, DEFAULT_HEIGHT = 700;
     // The spans the buttons offer, in seconds.
     static constexpr int SPANS[3] = {30, 120, 600};
 
