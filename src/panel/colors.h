@@ -18,6 +18,11 @@ inline const QColor clBlack{0, 0, 0};
 inline const QColor clMoneyGreen{192, 220, 192};
 inline const QColor clSkyBlue{166, 202, 240};
 
+// The notes this program adds in the transmitter's note line (the letters of a pair, a
+// refused line speed, the end of a recording): a red that reads at 6.4 : 1 on the button
+// face, where the transmitter's own pure red reaches 3.5 : 1.
+inline const QColor NOTE_INK{176, 0, 0};
+
 extern QColor clOrange, clRose, clMyGreen;
 extern QColor COL_PAN_REJIM_ACT, COL_PAN_REJIM_INACT;
 extern QColor COL_POLE_HYST_TR, COL_POLE_HYST_NORM;

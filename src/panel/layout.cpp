@@ -244,23 +244,26 @@ void buildKeyboardAccess(TfmMain* m)
         {m->bbTrend, CAPT_BB_TREND, Qt::Key_F9},    {m->sbZvonok, ACC_SB_ZVONOK, Qt::Key_F12},
     };
     for (const auto& [b, name, key] : keys) {
-        const QKeySequence sequence(key);
-        b->setToolTip(QString::fromUtf8(TIP_WITH_KEY)
-                          .arg(QString::fromUtf8(name), sequence.toString(QKeySequence::NativeText)));
         if (b == m->bbTrend)
-            m->bbPlayTrend->setToolTip(b->toolTip());
-        auto* shortcut = new QShortcut(sequence, m);
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, b, [m, b = b] {
-            // A click, so nothing for a control that cannot be clicked: hidden, greyed, or
-            // under the start page (the bottom bar shows exactly while the panel is up).
-            if (m->paKn->isVisible() && b->isVisible() && b->isEnabled())
-                b->click();
-            // A recording that ended on the start page offers its trend there.
-            else if (b == m->bbTrend && m->paInit->isVisible() && m->bbPlayTrend->isVisible())
-                m->bbPlayTrend->click();
-        });
+            continue;
+        // Not under the start page, where no mouse reaches the panel's controls: the bottom
+        // bar shows exactly while the panel is up.
+        pressByKey(m, b, QKeySequence(key), QString::fromUtf8(name), [m] { return m->paKn->isVisible(); });
     }
+    // The trend's key also reaches the trend that a recording ended on the start page offers
+    // there; one shortcut for both, since two on one key would cancel each other.
+    const QKeySequence trendKey(Qt::Key_F9);
+    m->bbTrend->setToolTip(QString::fromUtf8(TIP_WITH_KEY)
+                               .arg(QString::fromUtf8(CAPT_BB_TREND), trendKey.toString(QKeySequence::NativeText)));
+    m->bbPlayTrend->setToolTip(m->bbTrend->toolTip());
+    auto* trendShortcut = new QShortcut(trendKey, m);
+    trendShortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(trendShortcut, &QShortcut::activated, m, [m] {
+        if (m->paKn->isVisible() && m->bbTrend->isVisible() && m->bbTrend->isEnabled())
+            m->bbTrend->click();
+        else if (m->paInit->isVisible() && m->bbPlayTrend->isVisible())
+            m->bbPlayTrend->click();
+    });
 }
 }  // namespace
 

@@ -9,11 +9,13 @@
 #include "panel/scales.h"
 #include "panel/startup.h"
 #include "panel/widgets.h"
+#include "trend/JournalKeeper.h"
 #include "trend/SessionBook.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
+#include <utility>
 
 // The one window: the termination signal, the exit hook and the tests reach it through this.
 TfmMain* fmMain = nullptr;
@@ -53,6 +55,9 @@ TfmMain::~TfmMain()
     connection->setScreen(nullptr);
     connection->disconnect(this);
     delete connection;
+    // Not a child of the window: its writer's answers would otherwise reach it after the
+    // sessions it reads are gone.
+    delete std::exchange(journal, nullptr);
     if (fmMain == this)
         fmMain = nullptr;
 }

@@ -251,6 +251,9 @@ public:
     void ShowSpeedRefused(qint32 wantedBaud);
     // A receiver whose letter is not its transmitter's is told so in the note line.
     void showPairNote();
+    // The note line's ink: the transmitter's red, or the darker one of the notes we add; kept
+    // for later while the window is greyed out.
+    void setNoteInk(const QColor& ink);
     QString FSpeedNote;
     QString FPairNote;
     void sbRabotaClick();

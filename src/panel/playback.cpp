@@ -5,6 +5,7 @@
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "connection/PlaybackLine.h"
+#include "panel/colors.h"
 #include "panel/texts.h"
 #include "panel/widgets.h"
 #include "trend/SessionBook.h"
@@ -54,6 +55,7 @@ void TfmMain::showPlaybackEnded()
         // The panel stays as the recording left it, for the trend and the CSV; the note line
         // under it says that nothing more comes.
         stPered->setText(QString::fromUtf8(PLAY_ENDED));
+        setNoteInk(NOTE_INK);
         stPered->show();
         stPered->setEnabled(true);
     } else {

@@ -158,8 +158,19 @@ void TfmMain::bbTrendClick()
 
 void TfmMain::openJournal()
 {
-    if (!fmJournal)
+    if (!fmJournal) {
         fmJournal = new JournalWindow(journal, this);
+        // Beside the trend it opens from, by the rule that places the trend beside the main
+        // window: the two windows the installer works in stay in sight. Not yet shown, it has
+        // no frame of its own; the main window's is the same kind.
+        const QWidget* from = fmTrend && fmTrend->isVisible() ? static_cast<QWidget*>(fmTrend) : this;
+        const QSize frame = frameGeometry().size() - geometry().size();
+        if (const QScreen* screen = from->screen() ? from->screen() : QGuiApplication::primaryScreen()) {
+            const QRect placed = placeTrend(from->frameGeometry(), fmJournal->size() + frame, screen->availableGeometry());
+            fmJournal->resize(placed.size() - frame);
+            fmJournal->move(placed.topLeft());
+        }
+    }
     fmJournal->show();
     fmJournal->raise();
     fmJournal->activateWindow();

@@ -78,6 +78,7 @@ void TfmMain::EnablePeredInterf()
     UM->brColorUstMarker = cl3DLight();
 
     stPered->setText(QString::fromUtf8(PERED_NOTE));
+    setNoteInk(clRed);
     stPered->show();
     stPered->setEnabled(true);
     for (QLabel* la : laPole())
@@ -241,8 +242,17 @@ void TfmMain::ShowSpeedRefused(qint32 wantedBaud)
         return;
     // In the transmitter's note line, which a receiver leaves free, beside "График...".
     stPered->setText(FSpeedNote);
+    setNoteInk(NOTE_INK);
     stPered->show();
     stPered->setEnabled(true);
+}
+
+void TfmMain::setNoteInk(const QColor& ink)
+{
+    if (FFlagDisableMainWindow)
+        CBMW.col_font_stPered = ink;
+    else
+        setTextColor(stPered, ink);
 }
 
 void TfmMain::showPairNote()
@@ -255,6 +265,7 @@ void TfmMain::showPairNote()
     FPairNote = note;
     const QString shown = note.isEmpty() ? FSpeedNote : note;
     stPered->setText(shown);
+    setNoteInk(NOTE_INK);
     stPered->setVisible(!shown.isEmpty());
     stPered->setEnabled(!shown.isEmpty());
 }

@@ -1,14 +1,31 @@
 #include "panel/widgets.h"
 
+#include "panel/texts.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPalette>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QToolTip>
+
+void pressByKey(QWidget* window, QAbstractButton* button, const QKeySequence& key, const QString& name,
+                std::function<bool()> clickable)
+{
+    button->setToolTip(QString::fromUtf8(TIP_WITH_KEY).arg(name, key.toString(QKeySequence::NativeText)));
+    auto* shortcut = new QShortcut(key, window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button, clickable] {
+        // A click, so nothing for a control that cannot be clicked: hidden or greyed.
+        if (button->isVisible() && button->isEnabled() && (!clickable || clickable()))
+            button->click();
+    });
+}
 
 namespace {
 // Disabled controls keep the toolkit's own disabled text, so a disabled read-out or label

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <functional>
 
+class QAbstractButton;
 class QKeyEvent;
+class QKeySequence;
 class QMouseEvent;
 class QPainter;
 
@@ -16,6 +18,11 @@ void setBackground(QWidget* w, const QColor& c);
 QColor background(const QWidget* w);
 void setTextColor(QWidget* w, const QColor& c);
 QColor textColor(const QWidget* w);
+
+// The key presses the button in its window, as a click does, while clickable() holds (and
+// the button is shown and enabled); its tooltip names it after `name`.
+void pressByKey(QWidget* window, QAbstractButton* button, const QKeySequence& key, const QString& name,
+                std::function<bool()> clickable = {});
 
 // A rectangle 2 px high drawn as an outline in its pen colour: one tick of a scale.
 class TickShape : public QWidget {

@@ -26,8 +26,7 @@ class JournalKeeper : public QObject {
 public:
     static constexpr int UPDATE_MS = 3000;
 
-    // settingsFile: where the chosen journal is remembered; messages open over window, which
-    // owns it: a reply of the journal's thread must not reach it after the window's sessions.
+    // settingsFile: where the chosen journal is remembered; messages open over window.
     JournalKeeper(const QString& settingsFile, QWidget* window);
     ~JournalKeeper() override;
 

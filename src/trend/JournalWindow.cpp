@@ -2,6 +2,7 @@
 
 #include "journal/JournalWriter.h"
 #include "panel/fonts.h"
+#include "panel/widgets.h"
 #include "trend/JournalKeeper.h"
 #include "trend/SiteReport.h"
 #include "trend/texts.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,6 +36,8 @@ public:
 };
 
 constexpr int OPEN_ROLE = Qt::UserRole + 1;
+// A walk test not passed, on the table's white and its alternate rows: 6.4 : 1 and more.
+const QColor FAILED_INK(0xb0, 0x00, 0x00);
 }  // namespace
 
 JournalWindow::JournalWindow(JournalKeeper* keeper, QWidget* parent) : QWidget(parent, Qt::Window), FKeeper(keeper)
@@ -51,6 +55,10 @@ JournalWindow::JournalWindow(JournalKeeper* keeper, QWidget* parent) : QWidget(p
     twSections->verticalHeader()->hide();
     twSections->horizontalHeader()->setStretchLastSection(true);
     twSections->setWordWrap(true);
+    // Read as the panel's read-outs are.
+    twSections->setFont(programFont(16));
+    // One Tab stop: the arrows move inside, Tab goes on to the buttons.
+    twSections->setTabKeyNavigation(false);
     cbOpenOnly = new QCheckBox(tr8(JOURNAL_ONLY_OPEN), this);
     cbOpenOnly->setObjectName(QStringLiteral("cbOpenOnly"));
     connect(cbOpenOnly, &QCheckBox::toggled, this, &JournalWindow::applyFilter);
@@ -62,6 +70,9 @@ JournalWindow::JournalWindow(JournalKeeper* keeper, QWidget* parent) : QWidget(p
     connect(bbExport, &QPushButton::clicked, this, &JournalWindow::exportJournal);
     connect(bbMerge, &QPushButton::clicked, this, &JournalWindow::mergeJournal);
     connect(bbReport, &QPushButton::clicked, this, &JournalWindow::writeReport);
+    pressByKey(this, bbExport, QKeySequence(Qt::CTRL | Qt::Key_E), tr8(CAPT_BB_EXPORT));
+    pressByKey(this, bbMerge, QKeySequence(Qt::CTRL | Qt::Key_M), tr8(CAPT_BB_MERGE));
+    pressByKey(this, bbReport, QKeySequence(Qt::CTRL | Qt::Key_P), tr8(CAPT_BB_SITE_REPORT));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cbOpenOnly);
@@ -102,6 +113,16 @@ void JournalWindow::showEvent(QShowEvent* e)
     reload();
 }
 
+void JournalWindow::keyPressEvent(QKeyEvent* e)
+{
+    // What a control does not take: Escape closes the window, as it closes a dialog.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 void JournalWindow::reload()
 {
     laFile->setText(tr8(JOURNAL_FILE_LINE).arg(QDir::toNativeSeparators(FKeeper->path())));
@@ -129,7 +150,7 @@ void JournalWindow::setRows(const QVector<SectionRow>& rows)
                 item->setToolTip(warning);
             }
             if (c == ColWalk && rows[r].walkPassed && !*rows[r].walkPassed)
-                item->setForeground(Qt::red);
+                item->setForeground(FAILED_INK);
             twSections->setItem(r, c, item);
         }
     }

@@ -33,6 +33,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void setRows(const QVector<SectionRow>& rows);

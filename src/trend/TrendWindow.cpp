@@ -1,6 +1,7 @@
 #include "trend/TrendWindow.h"
 
 #include "panel/fonts.h"
+#include "panel/widgets.h"
 #include "panel/state_texts.h"
 #include "protocol/DetectorUnits.h"
 #include "trend/LargeReadout.h"
@@ -12,19 +13,21 @@
 #include "trend/texts.h"
 
 #include <QAreaSeries>
-#include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeAxis>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSpinBox>
 #include <QSplitter>
+#include <QTableWidget>
 #include <QTimer>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -40,6 +43,13 @@ QString sessionItem(const SessionRecord& r)
 }
 
 constexpr double TOP_VOLTS = 3.0;
+// Below this the chart beside the walk test's table tells little: the table goes under it.
+constexpr int CHART_LEAST_WIDTH = 340;
+// The figures are read as the panel's read-outs are, from the same distance.
+constexpr int READING_PX = 16;
+// A hint in an empty field, dark enough to read on the field's white (the toolkit's is a
+// half-transparent grey, 4 : 1).
+const QColor HINT_INK(0x59, 0x59, 0x59);
 constexpr int DEFAULT_COLUMNS = 600;
 
 QLineSeries* lineSeries(const QColor& colour, qreal width, Qt::PenStyle style = Qt::SolidLine)
@@ -89,21 +99,23 @@ TrendWindow::TrendWindow(SessionBook* sessions, QWidget* parent)
     setObjectName(QStringLiteral("fmTrend"));
     setWindowTitle(QString::fromUtf8(TREND_TITLE));
     setFont(programFont(13));
-    resize(820, 520);
+    // Beside the main window on a 1366 × 768 laptop it gets the screen's height less the task
+    // bar: room for the walk test's table under the chart.
+    resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
 
     auto* top = new QHBoxLayout;
-    spanButtons = new QButtonGroup(this);
     const char* spanTexts[3] = {SPAN_30S, SPAN_2MIN, SPAN_10MIN};
     for (int i = 0; i < 3; ++i) {
-        QPushButton* b = button(spanTexts[i], this, true);
+        // Not in a button group, which would let Tab reach only the button down: each span is
+        // a stop of its own, and setSpan keeps one of them down.
+        QPushButton* b = sbSpans[i] = button(spanTexts[i], this, true);
         // The style's least width for a button is far wider than "30 с": beside the main
         // window on a laptop's screen the row would not fit.
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->fontMetrics().height());
-        spanButtons->addButton(b, SPANS[i]);
+        b->setChecked(SPANS[i] == FSpanSeconds);
+        connect(b, &QPushButton::clicked, this, [this, i] { setSpan(SPANS[i]); });
         top->addWidget(b);
     }
-    spanButtons->button(FSpanSeconds)->setChecked(true);
-    connect(spanButtons, &QButtonGroup::idClicked, this, &TrendWindow::setSpan);
     sbLarge = button(CAPT_SB_LARGE, this, true);
     top->addStretch(1);
     bbSaveCsv = button(CAPT_BB_SAVE_CSV, this);
@@ -114,6 +126,10 @@ TrendWindow::TrendWindow(SessionBook* sessions, QWidget* parent)
     connect(bbSaveCsv, &QPushButton::clicked, this, &TrendWindow::saveCsvRequested);
     connect(sbCapture, &QPushButton::clicked, this, &TrendWindow::captureToggled);
     connect(bbReport, &QPushButton::clicked, this, &TrendWindow::reportRequested);
+
+    pressByKey(this, bbSaveCsv, QKeySequence(Qt::CTRL | Qt::Key_S), QString::fromUtf8(CAPT_BB_SAVE_CSV));
+    pressByKey(this, sbCapture, QKeySequence(Qt::CTRL | Qt::Key_R), QString::fromUtf8(CAPT_SB_CAPTURE));
+    pressByKey(this, bbReport, QKeySequence(Qt::CTRL | Qt::Key_P), QString::fromUtf8(CAPT_BB_REPORT));
 
     // The second row: which unit's session, and what the installer is doing with it.
     auto* second = new QHBoxLayout;
@@ -149,8 +165,10 @@ TrendWindow::TrendWindow(SessionBook* sessions, QWidget* parent)
     // A mode's labels share the cells of the other mode's, which are hidden meanwhile.
     auto* stats = new QGridLayout;
     stats->setHorizontalSpacing(3 * fontMetrics().height());
-    for (QLabel** l : {&laRest, &laPeak, &laMargin, &laCrossings, &laSignal, &laMaxHold, &laNote})
+    for (QLabel** l : {&laRest, &laPeak, &laMargin, &laCrossings, &laSignal, &laMaxHold, &laNote}) {
         *l = new QLabel(this);
+        (*l)->setFont(programFont(READING_PX));
+    }
     stats->addWidget(laRest, 0, 0);
     stats->addWidget(laPeak, 0, 1);
     stats->addWidget(laMargin, 1, 0);
@@ -200,6 +218,29 @@ TrendWindow::TrendWindow(SessionBook* sessions, QWidget* parent)
     fillSessions();
     walkPanel->setRecord(FRecord.get());
 
+    // Tab goes as the eye reads: row by row, left to right, then the walk test beside (or
+    // under) the chart. The chart itself takes no keys.
+    chartView->setFocusPolicy(Qt::NoFocus);
+    QWidget* order[] = {sbSpans[0],
+                        sbSpans[1],
+                        sbSpans[2],
+                        bbSaveCsv,
+                        sbCapture,
+                        bbReport,
+                        cbSession,
+                        bbResetMax,
+                        sbLarge,
+                        sbWalk,
+                        leSection,
+                        bbSite,
+                        bbJournal,
+                        walkPanel->cbPlace,
+                        walkPanel->seMargin,
+                        walkPanel->bbClear,
+                        walkPanel->twCrossings};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     FRefresh->setInterval(REFRESH_MS);
     connect(FRefresh, &QTimer::timeout, this, &TrendWindow::refresh);
     refresh();
@@ -224,11 +265,17 @@ QLayout* TrendWindow::buildJournalRow()
     });
     bbSite = button(CAPT_BB_SITE, this);
     bbSite->setObjectName(QStringLiteral("bbSite"));
-    bbSite->setToolTip(QString::fromUtf8(HINT_SITE));
     connect(bbSite, &QPushButton::clicked, this, &TrendWindow::siteRequested);
     bbJournal = button(CAPT_BB_JOURNAL, this);
     bbJournal->setObjectName(QStringLiteral("bbJournal"));
     connect(bbJournal, &QPushButton::clicked, this, &TrendWindow::journalRequested);
+    pressByKey(this, bbSite, QKeySequence(Qt::CTRL | Qt::Key_O), QString::fromUtf8(HINT_SITE));
+    pressByKey(this, bbJournal, QKeySequence(Qt::CTRL | Qt::Key_J), QString::fromUtf8(CAPT_BB_JOURNAL));
+    {
+        QPalette p = leSection->palette();
+        p.setColor(QPalette::PlaceholderText, HINT_INK);
+        leSection->setPalette(p);
+    }
     row->addWidget(label);
     row->addWidget(leSection, 1);
     row->addWidget(bbSite);
@@ -298,9 +345,49 @@ void TrendWindow::buildChart()
 void TrendWindow::setSpan(int seconds)
 {
     FSpanSeconds = seconds;
-    if (QAbstractButton* b = spanButtons->button(seconds))
-        b->setChecked(true);
+    for (int i = 0; i < 3; ++i)
+        sbSpans[i]->setChecked(SPANS[i] == seconds);
     refresh();
+}
+
+void TrendWindow::keyPressEvent(QKeyEvent* e)
+{
+    // What a control does not take: Escape closes the window, as it closes a dialog.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TrendWindow::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    arrangeWalk();
+}
+
+void TrendWindow::arrangeWalk()
+{
+    // The walk test's table beside the chart when both fit, else under it: its columns are
+    // read whole, the chart keeps its width.
+    const Qt::Orientation wanted =
+        width() >= walkPanel->leastWidth() + CHART_LEAST_WIDTH ? Qt::Horizontal : Qt::Vertical;
+    if (FSplitter->orientation() == wanted)
+        return;
+    FSplitter->setOrientation(wanted);
+    if (walkPanel->isVisible())
+        halveForWalk();
+}
+
+void TrendWindow::halveForWalk()
+{
+    // The table takes half beside the chart, whatever its columns would like: the chart stays
+    // readable. Under it, with the verdict and the advice below the rows, it takes more.
+    QList<int> sizes = FSplitter->sizes();
+    const int room = sizes[0] + sizes[1] + sizes[2];
+    sizes[2] = FSplitter->orientation() == Qt::Horizontal ? room / 2 : room * 3 / 5;
+    (sizes[0] ? sizes[0] : sizes[1]) = room - sizes[2];
+    FSplitter->setSizes(sizes);
 }
 
 void TrendWindow::showEvent(QShowEvent* e)
@@ -416,14 +503,8 @@ void TrendWindow::walkToggled(bool on)
         walk.stop(FRecord->elapsedMs());
     const bool appears = !walkPanel->isVisible() && (on || walk.started());
     walkPanel->setVisible(on || walk.started());
-    // The table takes half, whatever its columns would like: the chart stays readable.
-    if (appears) {
-        QList<int> sizes = FSplitter->sizes();
-        const int room = sizes[0] + sizes[1] + sizes[2];
-        sizes[2] = room / 2;
-        (sizes[0] ? sizes[0] : sizes[1]) = room - sizes[2];
-        FSplitter->setSizes(sizes);
-    }
+    if (appears)
+        halveForWalk();
     refresh();
 }
 

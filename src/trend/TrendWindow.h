@@ -10,7 +10,6 @@
 
 class QAbstractButton;
 class QAreaSeries;
-class QButtonGroup;
 class QChart;
 class QChartView;
 class QComboBox;
@@ -35,6 +34,8 @@ public:
     explicit TrendWindow(SessionBook* sessions, QWidget* parent = nullptr);
 
     static constexpr int REFRESH_MS = 250;
+    // Its size the first time it opens.
+    static constexpr int DEFAULT_WIDTH = 820, DEFAULT_HEIGHT = 700;
     // The spans the buttons offer, in seconds.
     static constexpr int SPANS[3] = {30, 120, 600};
 
@@ -54,7 +55,8 @@ public:
     // ---- Controls ----
     QChartView* chartView = nullptr;
     QChart* chart = nullptr;
-    QButtonGroup* spanButtons = nullptr;
+    // 30 s, 2 min, 10 min: the one down is the span shown.
+    QPushButton* sbSpans[3] = {};
     QPushButton* bbSaveCsv = nullptr;
     QPushButton* sbCapture = nullptr;
     QPushButton* bbReport = nullptr;
@@ -108,12 +110,16 @@ signals:
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildChart();
     QLayout* buildJournalRow();
     void draw(std::uint32_t fromMs, std::uint32_t toMs);
     void walkToggled(bool on);
+    void arrangeWalk();
+    void halveForWalk();
     void fillSessions();
     void showWalkMarks();
     void showTraces(const TrendTrace& trace);

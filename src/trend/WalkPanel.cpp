@@ -1,5 +1,7 @@
 #include "trend/WalkPanel.h"
 
+#include "panel/fonts.h"
+#include "panel/widgets.h"
 #include "protocol/DetectorUnits.h"
 #include "trend/SessionRecord.h"
 #include "trend/TrendText.h"
@@ -13,12 +15,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace {
 QString text(const char* t) { return QString::fromUtf8(t); }
+
+// Read from a step or two away, as the panel's read-outs are.
+constexpr int READING_PX = 16;
+// The verdict's inks on the window's grey: 6.5 : 1 and 6.4 : 1.
+const QColor PASSED_INK(0x00, 0x64, 0x00);
+const QColor FAILED_INK(0xb0, 0x00, 0x00);
 
 QString percentText(double share) { return QString::number(std::lround(share * 100)) + QStringLiteral(" %"); }
 
@@ -59,21 +68,26 @@ WalkPanel::WalkPanel(QWidget* parent) : QWidget(parent)
                                             text(WALK_COL_PEAK), text(WALK_COL_MARGIN), text(WALK_COL_ALARM)});
     twCrossings->verticalHeader()->hide();
     twCrossings->setWordWrap(false);
-    QFont cells = twCrossings->font();
-    if (cells.pixelSize() > 0)
-        cells.setPixelSize(std::max(9, cells.pixelSize() * 9 / 10));
-    twCrossings->setFont(cells);
+    twCrossings->setFont(programFont(READING_PX));
     twCrossings->setEditTriggers(QAbstractItemView::NoEditTriggers);
     twCrossings->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // One Tab stop: the arrows move inside, Tab goes on to the next control.
+    twCrossings->setTabKeyNavigation(false);
+    // The place gives way (its end elided, the whole in its tooltip); the figures, the margin
+    // and the unit's alarm never do.
+    twCrossings->setTextElideMode(Qt::ElideRight);
     twCrossings->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     twCrossings->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    twCrossings->horizontalHeader()->setMinimumSectionSize(1);
 
     laVerdict = new QLabel(this);
     laVerdict->setObjectName(QStringLiteral("laWalkVerdict"));
     laAdvice = new QLabel(this);
     laAdvice->setObjectName(QStringLiteral("laWalkAdvice"));
-    for (QLabel* l : {laVerdict, laAdvice})
+    for (QLabel* l : {laVerdict, laAdvice}) {
         l->setWordWrap(true);
+        l->setFont(programFont(READING_PX));
+    }
     // Field practice, where the advice is read; the table keeps the room.
     laAdvice->setToolTip(text(WALK_PRACTICE));
 
@@ -129,6 +143,29 @@ void WalkPanel::setPlaces(const QStringList& places)
         FRecord->walk().setPlace(cbPlace->currentText().simplified());
 }
 
+int WalkPanel::leastWidth() const
+{
+    // The widest each fixed column can get, a few letters of the place, the frame and the
+    // scroll bar.
+    const QFontMetrics cell(twCrossings->font());
+    const QFontMetrics head(twCrossings->horizontalHeader()->font());
+    const QString widest[6] = {QStringLiteral("99"),
+                               QStringLiteral("88:88:88"),
+                               QString(),
+                               voltsText(8.88),
+                               marginText(-8.88) + QStringLiteral(" (-888 %)"),
+                               text(WALK_ALARM_YES).arg(QStringLiteral("8.8"))};
+    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, twCrossings) + 1) + 8;
+    int width = 2 * twCrossings->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + padding
+                + cell.horizontalAdvance(QStringLiteral("Середина"));
+    for (int col = 0; col < 6; ++col)
+        if (col != 2)
+            width += std::max(cell.horizontalAdvance(widest[col]),
+                              head.horizontalAdvance(twCrossings->horizontalHeaderItem(col)->text()) + 16)
+                     + padding;
+    return width;
+}
+
 QStringList WalkPanel::places() const
 {
     QStringList all;
@@ -164,9 +201,10 @@ void WalkPanel::refresh()
         laVerdict->setText(text(WALK_PASSED).arg(v.crossings).arg(percent));
     else
         laVerdict->setText(text(WALK_FAILED).arg(v.detected).arg(v.crossings).arg(v.withMargin).arg(percent));
-    laVerdict->setStyleSheet(v.crossings == 0 ? QString()
-                             : v.passed()     ? QStringLiteral("color: #006400; font-weight: bold")
-                                              : QStringLiteral("color: #b00000; font-weight: bold"));
+    setTextColor(laVerdict, v.crossings == 0 ? palette().color(QPalette::WindowText)
+                            : v.passed()     ? PASSED_INK
+                                             : FAILED_INK);
+    laVerdict->setFont(programFont(READING_PX, v.crossings > 0));
 
     laAdvice->setText(adviceText(walk, v));
 }
@@ -223,6 +261,8 @@ void WalkPanel::showRows(const WalkTest& walk)
             auto* item = new QTableWidgetItem(cells[col]);
             if (shade.isValid())
                 item->setBackground(shade);
+            if (col == 2)
+                item->setToolTip(cells[col]);
             twCrossings->setItem(int(i), col, item);
         }
     }

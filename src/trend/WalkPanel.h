@@ -24,6 +24,8 @@ public:
     void refresh();
 
     void setPlaces(const QStringList& places);
+    // The least width at which every column but the place shows whole.
+    int leastWidth() const;
     QStringList places() const;
 
     QComboBox* cbPlace = nullptr;

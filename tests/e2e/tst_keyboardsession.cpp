@@ -3,13 +3,22 @@
 // showing that each setting went out with the value chosen.
 #include "ProgramWithUnit.h"
 #include "RequestLog.h"
+#include "WalkAcross.h"
+#include "WhenModal.h"
+#include "panel/startup.h"
 #include "dialogs/liter.h"
 #include "dialogs/skor.h"
 #include "panel/widgets.h"
+#include "trend/JournalWindow.h"
 #include "trend/TrendWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -26,32 +35,28 @@ void press(int key)
     QTest::keyClick(to, Qt::Key(key));
 }
 
-// Runs `inside` in the next modal window other than `below` once it is up, while the test
-// sits in that window's exec(); closes the window if `inside` left it open, so that the test
-// never hangs there. Waiting ends with the object.
-class WhenModal {
-public:
-    explicit WhenModal(std::function<void(QWidget*)> inside, QWidget* below = nullptr)
-    {
-        FTimer.setInterval(5);
-        QObject::connect(&FTimer, &QTimer::timeout, [this, inside, below] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || w == below || !w->isVisible())
-                return;
-            FTimer.stop();
-            FCame = true;
-            inside(w);
-            if (w->isVisible())
-                w->close();
-        });
-        FTimer.start();
-    }
-    bool came() const { return FCame; }
+// The key a control's tooltip names, pressed where the keyboard is.
+void pressKeyOf(const QWidget* control)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\((.+)\\)$")).match(control->toolTip());
+    QVERIFY2(m.hasMatch(), qPrintable(control->toolTip()));
+    const QKeySequence key = QKeySequence::fromString(m.captured(1), QKeySequence::NativeText);
+    QVERIFY(key.count() == 1);
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    QVERIFY(to);
+    QTest::keyClick(to, key[0].key(), key[0].keyboardModifiers());
+}
 
-private:
-    QTimer FTimer;
-    bool FCame = false;
-};
+// Tab until `target` has the keyboard; the presses it took, or -1 when it never came.
+int tabTo(QWidget* target)
+{
+    for (int presses = 0; presses < 30; ++presses) {
+        if (QApplication::focusWidget() == target)
+            return presses;
+        press(Qt::Key_Tab);
+    }
+    return -1;
+}
 
 // The settings the unit heard from `from` on, as "code value", leaving out the mode, which
 // the program repeats after every dialog.
@@ -185,10 +190,78 @@ void tst_KeyboardSession::wholeSessionByKeys()
     QVERIFY2(!modes.isEmpty() && modes.first() == 1 && modes.last() == 0 && modes == backOnce,
              qPrintable(settingsText(modes)));
 
+    // Escape on the panel ends nothing.
+    press(Qt::Key_Escape);
+    QVERIFY(fmMain->isVisible() && !closingProgram());
+
     // The trend opens and takes the keyboard.
     press(Qt::Key_F9);
-    QVERIFY(fmMain->fmTrend && fmMain->fmTrend->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(fmMain->fmTrend), 5000);
+    TrendWindow* trend = fmMain->fmTrend;
+    QVERIFY(trend && trend->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(trend), 5000);
+
+    // The span by Tab and Space, every span in the chain.
+    QVERIFY(tabTo(trend->sbSpans[2]) >= 0);
+    press(Qt::Key_Space);
+    QCOMPARE(trend->span(), 600);
+    QVERIFY(trend->sbSpans[2]->isChecked() && !trend->sbSpans[1]->isChecked());
+
+    // The walk test, started by Space on its button; two crossings, the second one unseen
+    // by the unit.
+    QCOMPARE(tabTo(trend->sbWalk), 5);  // CSV, capture, report, large view, walk test
+    press(Qt::Key_Space);
+    QVERIFY(trend->sbWalk->isChecked() && trend->walkPanel->isVisible());
+    QVERIFY(walkTestReady(trend));
+    QVERIFY(walkAcross(rig.sim, trend, 150, true));
+    QVERIFY(walkAcross(rig.sim, trend, 140, false));
+    QTableWidget* table = trend->walkPanel->twCrossings;
+    QCOMPARE(table->rowCount(), 2);
+
+    // The table is one stop: Tab reaches it past the walk test's own controls, the arrows move
+    // through its rows, and the next Tab leaves it.
+    QCOMPARE(tabTo(table), 7);  // section, site, journal, place, margin, clear, table
+    for (int key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down})
+        press(key);
+    QCOMPARE(table->currentRow(), 1);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(trend->sbSpans[0]));
+
+    // The site journal by its key, beside the trend; the failed walk test is in it. Its
+    // table too is one stop on the way round, and Escape closes it.
+    pressKeyOf(trend->bbJournal);
+    JournalWindow* journal = fmMain->fmJournal;
+    QVERIFY(journal && journal->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(journal), 5000);
+    QVERIFY(!journal->frameGeometry().intersects(trend->frameGeometry()));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !journal->twSections->findItems(QString::fromUtf8("НЕ ПРОЙДЕНА"), Qt::MatchStartsWith).isEmpty(), 15000);
+    QVERIFY(tabTo(journal->twSections) >= 0);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(journal->cbOpenOnly));
+    press(Qt::Key_Space);
+    QVERIFY(journal->cbOpenOnly->isChecked());
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!journal->isVisible());
+
+    // Back in the trend: the commissioning record's questions come by their key and go with
+    // Escape; then Escape closes the trend, and the panel is left as it was.
+    QVERIFY(activate(trend));
+    bool asked = false;
+    {
+        WhenModal report([&asked](QWidget* dialog) {
+            asked = activate(dialog);
+            press(Qt::Key_Escape);
+        });
+        pressKeyOf(trend->bbReport);
+        QTRY_VERIFY_WITH_TIMEOUT(report.came(), 5000);
+    }
+    QVERIFY(asked);
+    QVERIFY(trend->isVisible());
+    QVERIFY(activate(trend));
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!trend->isVisible());
+    QVERIFY(fmMain->isVisible() && !closingProgram());
+    QVERIFY(polling());
 }
 
 QTEST_MAIN(tst_KeyboardSession)

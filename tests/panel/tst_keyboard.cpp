@@ -8,12 +8,21 @@
 #include "dialogs/addr.h"
 #include "dialogs/liter.h"
 #include "dialogs/skor.h"
+#include "WhenModal.h"
+#include "panel/ProgramStyle.h"
+#include "panel/startup.h"
 #include "panel/widgets.h"
+#include "trend/JournalWindow.h"
 #include "trend/TrendWindow.h"
+#include "trend/WalkPanel.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
@@ -30,7 +39,7 @@ QList<QWidget*> tabStops(QWidget* window)
     if (!QTest::qWaitForWindowActive(window))
         return stops;
     QTest::keyClick(window, Qt::Key_Tab);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 30; ++i) {
         QWidget* f = QApplication::focusWidget();
         if (!f || stops.contains(f))
             break;
@@ -39,10 +48,15 @@ QList<QWidget*> tabStops(QWidget* window)
     }
     // Start the list where reading starts, whatever had the focus before.
     if (!stops.isEmpty()) {
+        // Of two controls in one row (side by side, whatever their heights) the left one.
+        const auto before = [window](QWidget* a, QWidget* b) {
+            const QRect ra(a->mapTo(window, QPoint()), a->size()), rb(b->mapTo(window, QPoint()), b->size());
+            const bool oneRow = ra.top() <= rb.bottom() && rb.top() <= ra.bottom();
+            return oneRow ? ra.left() < rb.left() : ra.top() < rb.top();
+        };
         QWidget* first = stops.first();
         for (QWidget* w : stops)
-            if (w->mapTo(window, QPoint()).y() * 10000 + w->mapTo(window, QPoint()).x()
-                < first->mapTo(window, QPoint()).y() * 10000 + first->mapTo(window, QPoint()).x())
+            if (before(w, first))
                 first = w;
         while (stops.first() != first)
             stops.append(stops.takeFirst());
@@ -64,6 +78,25 @@ int focusPixels(QWidget* w)
         for (int x = 0; x < focused.width(); ++x)
             n += focused.pixel(x, y) != unfocused.pixel(x, y);
     return n;
+}
+
+// How many pixels of the frame just around the widget, in its window as the user sees it, are
+// the focus mark's: the whole frame, where the window shows it, when the mark is there.
+std::pair<int, int> markPixels(QWidget* w)
+{
+    QWidget* window = w->window();
+    const QImage shot = window->grab().toImage();
+    const QRect inner(w->mapTo(window, QPoint()), w->size());
+    const QRect outer = inner.adjusted(-FOCUS_MARK_WIDTH, -FOCUS_MARK_WIDTH, FOCUS_MARK_WIDTH, FOCUS_MARK_WIDTH)
+                            .intersected(shot.rect());
+    int ink = 0, all = 0;
+    for (int y = outer.top(); y <= outer.bottom(); ++y)
+        for (int x = outer.left(); x <= outer.right(); ++x)
+            if (!inner.contains(x, y)) {
+                ++all;
+                ink += QColor(shot.pixel(x, y)) == FOCUS_MARK_INK;
+            }
+    return {ink, all};
 }
 
 QString names(const QList<QWidget*>& widgets)
@@ -103,6 +136,7 @@ private slots:
     void arrowKeysMoveThreshold();
     void keysPressWhatCanBeClicked_data();
     void keysPressWhatCanBeClicked();
+    void everyWindowOpensByItsKeyAndClosesOnEscape();
 };
 
 void tst_Keyboard::tabFollowsReadingAndShowsFocus_data()
@@ -113,6 +147,8 @@ void tst_Keyboard::tabFollowsReadingAndShowsFocus_data()
     QTest::newRow("letter dialog") << "letter";
     QTest::newRow("speed dialog") << "speed";
     QTest::newRow("address dialog") << "address";
+    QTest::newRow("trend with the walk test") << "trend";
+    QTest::newRow("site journal") << "journal";
 }
 
 void tst_Keyboard::tabFollowsReadingAndShowsFocus()
@@ -139,6 +175,21 @@ void tst_Keyboard::tabFollowsReadingAndShowsFocus()
         } else if (window == "letter") {
             top = fmLiter;
             expected = {fmLiter->bbSet, fmLiter->bbCancel};
+        } else if (window == "trend") {
+            fmMain->bbTrendClick();
+            TrendWindow* t = fmMain->fmTrend;
+            top = t;
+            t->sbWalk->click();
+            // The one session of this run is shown; the maximum belongs to alignment.
+            QVERIFY(!t->cbSession->isEnabled() && t->bbResetMax->isHidden());
+            expected = {t->sbSpans[0], t->sbSpans[1], t->sbSpans[2], t->bbSaveCsv, t->sbCapture, t->bbReport, t->sbLarge, t->sbWalk, t->leSection, t->bbSite,
+                        t->bbJournal, t->walkPanel->cbPlace, t->walkPanel->seMargin, t->walkPanel->bbClear,
+                        t->walkPanel->twCrossings};
+        } else if (window == "journal") {
+            fmMain->openJournal();
+            JournalWindow* j = fmMain->fmJournal;
+            top = j;
+            expected = {j->cbOpenOnly, j->bbExport, j->bbMerge, j->bbReport, j->twSections};
         } else if (window == "speed") {
             top = fmSkor;
             expected = {fmSkor->bbSet, fmSkor->bbCancel};
@@ -155,9 +206,21 @@ void tst_Keyboard::tabFollowsReadingAndShowsFocus()
     const QList<QWidget*> stops = tabStops(top);
     QCOMPARE(names(stops), names(expected));
     QCOMPARE(stops, expected);
-    // Each stop shows that it has the focus. (A line edit shows it by its cursor as well.)
-    for (QWidget* w : stops)
-        QVERIFY2(focusPixels(w) > (w->width() + w->height()) / 2, qPrintable(names({w})));
+    // Each stop shows that it has the focus: the mark around it, and its own look inside.
+    // (A line edit shows it by its cursor as well.)
+    for (QWidget* w : stops) {
+        w->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->hasFocus());
+        const auto [ink, frame] = markPixels(w);
+        QVERIFY2(frame > 0 && ink == frame, qPrintable(QStringLiteral("%1: %2 of %3").arg(names({w})).arg(ink).arg(frame)));
+        if (!qobject_cast<QAbstractItemView*>(w))
+            QVERIFY2(focusPixels(w) > (w->width() + w->height()) / 2, qPrintable(names({w})));
+    }
+    // Nothing of the mark is left where the focus was.
+    QWidget* last = stops.last();
+    stops.first()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(stops.first()->hasFocus());
+    QCOMPARE(markPixels(last).first, 0);
     if (top != fmMain)
         top->hide();
 }
@@ -270,6 +333,92 @@ void tst_Keyboard::keysPressWhatCanBeClicked()
         QVERIFY(fmMain->fmTrend && fmMain->fmTrend->isVisible());
     else
         QVERIFY(!fmMain->fmTrend);
+}
+
+namespace {
+// The key the control's tooltip names, pressed where the keyboard is.
+void pressKeyOf(const QWidget* control)
+{
+    const QKeySequence key = keyInTooltip(control);
+    QVERIFY2(key.count() == 1, qPrintable(control->objectName() + ": " + control->toolTip()));
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    QVERIFY(to);
+    QTest::keyClick(to, key[0].key(), key[0].keyboardModifiers());
+}
+
+void pressEscape()
+{
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    QVERIFY(to);
+    QTest::keyClick(to, Qt::Key_Escape);
+}
+
+bool activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+}
+}  // namespace
+
+void tst_Keyboard::everyWindowOpensByItsKeyAndClosesOnEscape()
+{
+    ProgramWithUnit rig;
+    QVERIFY(rig.start());
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->SettingDialogsAllowed() && fmMain->sbRabota->Down(), 15000);
+    QVERIFY(activate(fmMain));
+
+    // Escape on the panel ends nothing: the program is left only by its own buttons.
+    fmMain->pbPorogMarker->setFocus(Qt::TabFocusReason);
+    pressEscape();
+    QTest::keyClick(fmMain, Qt::Key_Escape);
+    QVERIFY(fmMain->isVisible() && !closingProgram());
+
+    pressKeyOf(fmMain->bbTrend);
+    TrendWindow* trend = fmMain->fmTrend;
+    QVERIFY(trend && trend->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(trend), 5000);
+
+    // The site journal opens beside the trend, over neither it nor the screen's corner.
+    pressKeyOf(trend->bbJournal);
+    JournalWindow* journal = fmMain->fmJournal;
+    QVERIFY(journal && journal->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(journal), 5000);
+    QVERIFY2(!journal->frameGeometry().intersects(trend->frameGeometry()),
+             qPrintable(QStringLiteral("journal %1,%2 %3x%4, trend %5,%6 %7x%8")
+                            .arg(journal->x()).arg(journal->y()).arg(journal->width()).arg(journal->height())
+                            .arg(trend->x()).arg(trend->y()).arg(trend->width()).arg(trend->height())));
+
+    // Each window's buttons that open a dialog, each dialog gone again with Escape.
+    const QList<std::pair<QWidget*, QAbstractButton*>> openers{
+        {journal, journal->bbExport}, {journal, journal->bbMerge},  {journal, journal->bbReport},
+        {trend, trend->bbSaveCsv},    {trend, trend->sbCapture},    {trend, trend->bbReport},
+        {trend, trend->bbSite}};
+    for (const auto& [window, button] : openers) {
+        QVERIFY(activate(window));
+        bool closed = false;
+        WhenModal escape([&closed](QWidget* dialog) {
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), dialog, 5000);
+            pressEscape();
+            closed = QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 5000);
+        });
+        pressKeyOf(button);
+        QTRY_VERIFY_WITH_TIMEOUT(escape.came(), 5000);
+        QVERIFY2(closed, qPrintable(button->text()));
+        QVERIFY(window->isVisible());
+    }
+    // A capture refused its file does not start.
+    QVERIFY(!trend->sbCapture->isChecked());
+
+    // Escape closes the journal, then the trend; the panel stays.
+    QVERIFY(activate(journal));
+    pressEscape();
+    QTRY_VERIFY(!journal->isVisible());
+    QVERIFY(trend->isVisible());
+    QVERIFY(activate(trend));
+    trend->leSection->setFocus(Qt::TabFocusReason);
+    pressEscape();
+    QTRY_VERIFY(!trend->isVisible());
+    QVERIFY(fmMain->isVisible() && !closingProgram());
 }
 
 QTEST_MAIN(tst_Keyboard)

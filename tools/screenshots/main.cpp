@@ -9,6 +9,8 @@
 #include "panel/state_texts.h"
 #include "connection/DetectorConnection.h"
 #include "trend/CommissioningReport.h"
+#include "trend/JournalWindow.h"
+#include "trend/TrendPlacement.h"
 #include "trend/TrendWindow.h"
 #include "trend/WalkPanel.h"
 
@@ -19,7 +21,9 @@
 #include <QFile>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -357,6 +361,41 @@ void shootWalkTest()
     trend->refresh();
     settle(300);
     save(trend->grab(), QStringLiteral("walk-test.png"));
+
+    // The same on a 1366 × 768 laptop: the trend where it opens beside the main window, the
+    // site journal where it opens beside the trend. Window frames are left out.
+    const QRect laptop(0, 0, 1366, 768);
+    const QRect trendAt = placeTrend(QRect(QPoint(0, 0), fmMain->size()),
+                                     QSize(TrendWindow::DEFAULT_WIDTH, TrendWindow::DEFAULT_HEIGHT), laptop);
+    trend->resize(trendAt.size());
+    trend->leSection->setText(QStringLiteral("Участок 2"));
+    emit trend->leSection->editingFinished();
+    settle(300);
+    trend->refresh();
+    // The table's second row chosen by the arrows, the keyboard's mark on the table.
+    trend->walkPanel->twCrossings->setFocus(Qt::TabFocusReason);
+    trend->walkPanel->twCrossings->selectRow(1);
+    settle(100);
+    QPixmap screen(laptop.size());
+    screen.fill(Qt::black);
+    {
+        QPainter p(&screen);
+        p.drawPixmap(0, 0, fmMain->grab());
+        p.drawPixmap(trendAt.topLeft(), trend->grab());
+    }
+    save(screen, QStringLiteral("laptop-walk-test.png"));
+
+    fmMain->openJournal();
+    JournalWindow* journal = fmMain->fmJournal;
+    const QRect journalAt = placeTrend(trendAt, journal->size(), laptop);
+    journal->resize(journalAt.size());
+    waitFor([journal] { return journal->twSections->rowCount() > 0; });
+    settle(300);
+    {
+        QPainter p(&screen);
+        p.drawPixmap(journalAt.topLeft(), journal->grab());
+    }
+    save(screen, QStringLiteral("laptop-journal.png"));
 
     // The script turns the report's pages into pictures; the PDF itself is not kept.
     const QString path = QDir(outputDir).filePath(QStringLiteral("commissioning-report.pdf"));
