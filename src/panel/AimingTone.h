@@ -4,12 +4,16 @@
 // can turn the unit at its post with the laptop out of sight. Synthesised here; no sound file.
 #include "protocol/DetectorState.h"
 
+#include <QAudioFormat>
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
+#include <QIODevice>
 #include <atomic>
+#include <vector>
 
 class QAudioSink;
-class QIODevice;
 class QTimer;
 
 // The pitch for a signal: none below the weak-zone limit, LOW_HZ at it, rising by the same
@@ -64,7 +68,7 @@ class AimingTone : public QObject {
     Q_OBJECT
 public:
     // An output's own buffer: what is queued ahead of a pitch change. Small, so that a change
-    // is heard at once; large enough for a busy laptop's scheduler.
+    // is heard at once; large enough for a busy laptop's scheduler. Topped up every quarter of it.
     static constexpr int BUFFER_MS = 40;
     // Without a fresh value for this long (polling stalled under a box) the tone stops.
     static constexpr int STALE_MS = 500;
@@ -92,6 +96,7 @@ private:
     void follow();
     void startOutput();
     void stopOutput();
+    void feed();
     void watch();
 
     ToneSynth FSynth;
@@ -103,6 +108,10 @@ private:
     QElapsedTimer FFresh;
     QTimer* FWatch;
     bool FOutputTried = false;
+    QTimer* FFeed;
     QAudioSink* FSink = nullptr;
-    QIODevice* FStream = nullptr;
+    QPointer<QIODevice> FStream;  // the sink's own; gone with it
+    QAudioFormat FFormat;
+    std::vector<float> FMono;
+    QByteArray FPending;  // rendered, not yet taken by the output
 };
