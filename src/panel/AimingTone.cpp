@@ -50,6 +50,8 @@ void ToneSynth::render(float* out, int frames)
         FBase = asked;
     const double levelStep = 1000.0 / (FADE_MS * FRate);
     const double levelTarget = asked > 0 ? 1.0 : 0.0;
+    const double tremoloTarget = FTremoloAsked.load() ? TREMOLO_DEPTH : 0.0;
+    const double tremoloStep = TREMOLO_DEPTH * 1000.0 / (FADE_MS * FRate);
     const int chirpLength = CHIRP_MS * FRate / 1000;
     const int rest = CHIRP_REST_MS * FRate / 1000;
     double f = FBase;
@@ -75,7 +77,14 @@ void ToneSynth::render(float* out, int frames)
                 FRestLeft = rest;
             }
         }
-        out[i] = float(AMPLITUDE * FLevel * std::sin(TWO_PI * FPhase));
+        if (FTremoloDepth < tremoloTarget)
+            FTremoloDepth = std::min(tremoloTarget, FTremoloDepth + tremoloStep);
+        else if (FTremoloDepth > tremoloTarget)
+            FTremoloDepth = std::max(tremoloTarget, FTremoloDepth - tremoloStep);
+        const double swell = 1 - FTremoloDepth * 0.5 * (1 - std::cos(TWO_PI * FTremoloPhase));
+        FTremoloPhase += TREMOLO_HZ / FRate;
+        FTremoloPhase -= std::floor(FTremoloPhase);
+        out[i] = float(AMPLITUDE * FLevel * swell * std::sin(TWO_PI * FPhase));
         FPhase += f / FRate;
         FPhase -= std::floor(FPhase);
     }
@@ -122,6 +131,7 @@ void AimingTone::follow()
 {
     const bool wanted = FEnabled && FAligning && !FDialog;
     const bool fresh = FFresh.isValid() && FFresh.elapsed() < STALE_MS;
+    FSynth.setTremolo(signalZone(FSignal) == SignalZone::Strong);
     FSynth.setFrequency(wanted && fresh ? aimingFrequency(FSignal) : 0.0);
     if (!wanted) {
         FOutputTried = false;
@@ -175,8 +185,10 @@ void AimingTone::startOutput()
             QTimer::singleShot(0, this, &AimingTone::stopOutput);
         }
     });
-    // Pushed, not pulled: Qt 6.4's PulseAudio output pulls only whole 20 ms periods, and only
-    // when a whole one is free, which a buffer this short never has; it would stay silent.
+    // Pushed, not pulled. Qt 6.4's PulseAudio output pulls a whole 20 ms period at a time and
+    // only when a whole one is free, while the server starts playing only once the buffer is
+    // full: a short buffer (the server grants 30 ms for 40) takes one period, then waits for
+    // room that never comes, and the stream runs silent.
     FStream = FSink->start();
     if (!FStream) {
         stopOutput();

@@ -1,7 +1,8 @@
 #pragma once
 // The aiming tone: while a receiver is aligned, a continuous tone whose pitch follows the
-// transmitter's signal, and a short rising chirp at each new maximum, so that the installer
-// can turn the unit at its post with the laptop out of sight. Synthesised here; no sound file.
+// transmitter's signal, throbbing past the normal zone, and a short rising chirp at each new
+// maximum, so that the installer can turn the unit at its post with the laptop out of sight.
+// Synthesised here; no sound file.
 #include "protocol/DetectorState.h"
 
 #include <QAudioFormat>
@@ -34,6 +35,11 @@ public:
     static constexpr int CHIRP_REST_MS = 120;
     static constexpr int FADE_MS = 5;
     static constexpr double AMPLITUDE = 0.6;
+    // Past the normal zone the tone throbs: its loudness sinks to a quarter and swells back
+    // this many times a second. The pitch still follows the signal, so the installer hears
+    // both that he went too far and which way is back.
+    static constexpr double TREMOLO_HZ = 8;
+    static constexpr double TREMOLO_DEPTH = 0.75;
 
     explicit ToneSynth(int sampleRate = 48000);
     int sampleRate() const { return FRate; }
@@ -42,6 +48,8 @@ public:
 
     // 0 silences the tone.
     void setFrequency(double hz) { FAsked.store(hz); }
+    // Faded in and out like the tone itself, so the throb starts and ends without a click.
+    void setTremolo(bool on) { FTremoloAsked.store(on); }
     double frequency() const { return FAsked.load(); }
     // An octave's rise over CHIRP_MS above the tone; one asked during a chirp or its rest
     // follows it. Nothing while the tone is silent.
@@ -57,6 +65,9 @@ private:
     std::atomic<double> FAsked{0};
     std::atomic<bool> FChirpAsked{false};
     std::atomic<double> FSounding{0};
+    std::atomic<bool> FTremoloAsked{false};
+    double FTremoloPhase = 0;  // in cycles, 0..1
+    double FTremoloDepth = 0;
     double FPhase = 0;  // in cycles, 0..1
     double FBase = 0;   // the pitch faded out keeps sounding at
     double FLevel = 0;

@@ -94,6 +94,8 @@ double swellsPerSecond(const std::vector<Cycle>& c)
         return 0;
     const double low = quantile(c, [](const Cycle& x) { return x.peak; }, 0.05);
     const double high = quantile(c, [](const Cycle& x) { return x.peak; }, 0.95);
+    if (high - low < 0.1 * high)
+        return 0;
     const double middle = (low + high) / 2;
     int down = 0;
     bool above = c.front().peak > middle;
@@ -180,8 +182,8 @@ void tst_Sound::aimingToneFollowsTheSignal()
         {"a new maximum", 120, true, false},
         {"down again, below the maximum", 100, false, false},
         {"up to the maximum, not past it", 120, false, false},
-        {"a new maximum again", 145, true, false},
-        {"down again", 110, false, false},
+        {"past the normal zone: a new maximum, too strong", 145, true, true},
+        {"back within the normal zone", 110, false, false},
     };
     for (const Step& step : steps) {
         const QString what = QString::fromLatin1(step.what);

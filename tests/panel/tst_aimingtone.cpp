@@ -62,6 +62,7 @@ private slots:
     void mapping();
     void everyStepIsHeard();
     void pitchChangeKeepsPhase();
+    void throbStartsAndEndsWithoutClick();
     void chirpOnNewMaximumOnly_data();
     void chirpOnNewMaximumOnly();
     void silence_data();
@@ -120,6 +121,23 @@ void tst_AimingTone::pitchChangeKeepsPhase()
     QVERIFY(std::abs(pitchOf(std::vector<float>(stream.begin(), stream.begin() + before)) - 300) < 6);
     QVERIFY(std::abs(pitchOf(std::vector<float>(stream.begin() + before, stream.end())) - 1400) < 28);
     QCOMPARE(synth.soundingFrequency(), 1400.0);
+}
+
+void tst_AimingTone::throbStartsAndEndsWithoutClick()
+{
+    ToneSynth synth(RATE);
+    // A pitch whose wave is not at a zero crossing at every whole millisecond.
+    synth.setFrequency(1237);
+    std::vector<float> stream = render(synth, 30);
+    // Switched on and off at odd moments of the swell, the way the signal crosses the zone.
+    for (int ms : {37, 90, 11, 260, 53}) {
+        synth.setTremolo(ms != 11 && ms != 53);
+        const std::vector<float> b = render(synth, ms);
+        stream.insert(stream.end(), b.begin(), b.end());
+    }
+    const double maxStep = ToneSynth::AMPLITUDE * 2 * M_PI * 1237 / RATE * 1.05;
+    for (std::size_t i = 1; i < stream.size(); ++i)
+        QVERIFY2(std::abs(stream[i] - stream[i - 1]) <= maxStep, qPrintable(QStringLiteral("jump at sample %1").arg(i)));
 }
 
 void tst_AimingTone::chirpOnNewMaximumOnly_data()
