@@ -7,6 +7,7 @@
 #include "panel/widgets.h"
 #include "protocol/DetectorUnits.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -47,6 +48,22 @@ bool pressF3()
         return false;
     QTest::keyClick(fmMain, Qt::Key_F3);
     return true;
+}
+
+QString spokenName(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); }
+
+// The share of pixels that differ clearly between two looks of a control.
+double shareChanged(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 0;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            n += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 60;
+        }
+    return double(n) / (a.width() * a.height());
 }
 
 bool allSilent(const std::vector<float>& s)
@@ -224,10 +241,16 @@ void tst_AimingTone::windowDrivesTheTone()
     QVERIFY(!fmMain->sbAim->Down());
     QCOMPARE(tone->frequency(), 0.0);
 
-    // Its key, as its tooltip says, switches it on; the pitch follows the unit.
+    // Its key, as its tooltip says, switches it on; the pitch follows the unit. The switch
+    // says so to the eye (most of its face changes colour) and to a screen reader.
     QVERIFY(fmMain->sbAim->toolTip().endsWith(QStringLiteral("(F3)")));
+    const QImage offLook = fmMain->sbAim->grab().toImage();
+    QCOMPARE(spokenName(fmMain->sbAim), QStringLiteral("Звук юстировки: выключен"));
     QVERIFY(pressF3());
     QVERIFY(fmMain->sbAim->Down());
+    QCOMPARE(spokenName(fmMain->sbAim), QStringLiteral("Звук юстировки: включен"));
+    const double changed = shareChanged(offLook, fmMain->sbAim->grab().toImage());
+    QVERIFY2(changed > 0.5, qPrintable(QString::number(changed)));
     QTRY_COMPARE_WITH_TIMEOUT(tone->frequency(), aimingFrequency(90), 5000);
     rig.sim.state().signal = 130;
     QTRY_COMPARE_WITH_TIMEOUT(tone->frequency(), aimingFrequency(130), 5000);
