@@ -42,9 +42,17 @@ std::vector<Cycle> cycles(const std::vector<float>& s, std::size_t from, std::si
     std::vector<Cycle> out;
     double last = -1;
     float peak = 0;
-    for (std::size_t i = std::max<std::size_t>(from, 1); i < std::min(to, s.size()); ++i) {
+    const std::size_t end = std::min(to, s.size());
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < end; ++i) {
         peak = std::max(peak, std::abs(s[i]));
-        if (s[i - 1] < 0 && s[i] >= 0) {
+        // No cycle spans a gap, should the output ever run dry: a wave cut off into silence
+        // would otherwise pass for a short cycle, a pitch that was never played.
+        if (s[i - 1] == 0 && s[i] == 0) {
+            last = -1;
+            continue;
+        }
+        const bool rising = s[i - 1] < 0 && (s[i] > 0 || (s[i] == 0 && i + 1 < end && s[i + 1] > 0));
+        if (rising) {
             const double at = double(i - 1) + double(s[i - 1]) / double(s[i - 1] - s[i]);
             if (last >= 0)
                 out.push_back({at, RATE / (at - last), peak});
