@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <csignal>
 #include <cstring>
+#include <sys/prctl.h>
 
 namespace {
 const char SINK[] = "probe";
@@ -22,6 +24,9 @@ bool writeFile(const QString& path, const QByteArray& text)
 
 SoundServer::SoundServer()
 {
+    // A test killed on a time-out takes its daemon with it, rather than leaving it running.
+    for (QProcess* p : {&FDaemon, &FRecorder})
+        p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     FDaemon.setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(&FRecorder, &QProcess::readyReadStandardOutput, [this] { samples(); });
 }
