@@ -8,9 +8,9 @@
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QIODevice>
 #include <QObject>
 #include <QPointer>
-#include <QIODevice>
 #include <atomic>
 #include <vector>
 

@@ -124,6 +124,23 @@ double depth(const std::vector<Cycle>& c)
     return high > 0 ? 1 - quantile(c, [](const Cycle& x) { return x.peak; }, 0.05) / high : 0;
 }
 
+// The recording falls silent for ms, then stays silent as long again.
+bool fallsSilent(SoundServer& server, int ms)
+{
+    std::size_t quiet = 0;
+    const bool fell = QTest::qWaitFor(
+        [&] {
+            const std::vector<float>& s = server.samples();
+            if (s.size() < samplesIn(ms))
+                return false;
+            quiet = s.size() - samplesIn(ms);
+            return onset(s, quiet) == s.size();
+        },
+        PATIENCE_MS);
+    return fell && server.waitForSamples(server.samples().size() + samplesIn(ms), PATIENCE_MS)
+           && onset(server.samples(), quiet) == server.samples().size();
+}
+
 QString describe(const std::vector<Cycle>& c)
 {
     return QStringLiteral("%1 cycles, pitch %2 Hz, highest %3 Hz, loudness depth %4, %5 swells/s")
@@ -178,8 +195,10 @@ void tst_Sound::aimingToneFollowsTheSignal()
         QVERIFY2(depth(heard) < 0.1, qPrintable(describe(heard)));
     }
 
-    // The unit turned: the signal set, and what the sink played from the moment the program
-    // took it on, over long enough for any chirp to have passed and the tone to have settled.
+    // The unit turned: the signal set, and what the sink played from the first cycle at another
+    // pitch on, over long enough for any chirp to have passed and the tone to have settled.
+    // Found in the recording itself, so that however late the recorder hands it over, the
+    // windows sit where the change is heard.
     struct Step {
         const char* what;
         int signal;
@@ -200,10 +219,21 @@ void tst_Sound::aimingToneFollowsTheSignal()
         rig.sim.state().signal = quint8(step.signal);
         QVERIFY2(QTest::qWaitFor([&] { return tone->frequency() == want; }, PATIENCE_MS), qPrintable(what));
         const std::size_t from = FServer.samples().size();
-        QVERIFY2(FServer.waitForSamples(from + samplesIn(900), PATIENCE_MS), qPrintable(what));
-        const auto heard = cycles(FServer.samples(), from, from + samplesIn(900));
+        std::size_t change = 0;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const auto c = cycles(FServer.samples(), from, FServer.samples().size());
+                         const auto other = std::find_if(c.begin(), c.end(), [&](const Cycle& x) { return std::abs(x.hz / was - 1) > 0.02; });
+                         if (other == c.end())
+                             return false;
+                         change = std::size_t(other->end - RATE / other->hz);
+                         return FServer.samples().size() >= change + samplesIn(900);
+                     },
+                     PATIENCE_MS),
+                 qPrintable(what + QStringLiteral(": the pitch never changed")));
+        const auto heard = cycles(FServer.samples(), change - samplesIn(20), change + samplesIn(900));
         // Settled: the last half second, at the pitch for the signal.
-        const auto settled = after(heard, double(from + samplesIn(400)));
+        const auto settled = after(heard, double(change + samplesIn(400)));
         const QString seen = what + QStringLiteral(": ") + describe(heard) + QStringLiteral("; settled: ")
                              + describe(settled) + QStringLiteral("; want %1 Hz").arg(want);
         QVERIFY2(std::abs(pitch(settled) / want - 1) < 0.02, qPrintable(seen));
@@ -221,12 +251,10 @@ void tst_Sound::aimingToneFollowsTheSignal()
             QVERIFY2(depth(settled) < 0.1, qPrintable(seen));
     }
 
-    // Switched off: silence follows.
+    // Switched off: silence follows, and stays.
     fmMain->sbAim->click();
     QVERIFY(!fmMain->sbAim->Down());
-    const std::size_t from = FServer.samples().size();
-    QVERIFY(FServer.waitForSamples(from + samplesIn(600), PATIENCE_MS));
-    QCOMPARE(onset(FServer.samples(), from + samplesIn(300)), FServer.samples().size());
+    QVERIFY2(fallsSilent(FServer, 300), "the tone went on after it was switched off");
 }
 
 void tst_Sound::alarmLoopsUntilTheAlarmEnds()
@@ -281,9 +309,8 @@ void tst_Sound::alarmLoopsUntilTheAlarmEnds()
     // The alarm over: once its hold has run out the sound stops.
     rig.sim.state().alarm = false;
     QTRY_VERIFY_WITH_TIMEOUT(!fmMain->FlagTr() && !fmMain->alarmSound->playing(), PATIENCE_MS);
-    const std::size_t from = FServer.samples().size();
-    QVERIFY(FServer.waitForSamples(from + samplesIn(1500), PATIENCE_MS));
-    QCOMPARE(onset(FServer.samples(), from + samplesIn(1000)), FServer.samples().size());
+    // Longer than the quiet end of a burst.
+    QVERIFY2(fallsSilent(FServer, 1200), "the alarm went on after it ended");
 }
 
 QTEST_MAIN(tst_Sound)
