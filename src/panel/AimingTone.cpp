@@ -16,42 +16,20 @@ namespace {
 constexpr double TWO_PI = 6.283185307179586;
 bool outputAllowed = true;
 
-// What an audio output pulls: the synthesiser's samples, endlessly, in the output's format.
-class ToneStream : public QIODevice {
-public:
-    ToneStream(ToneSynth& synth, const QAudioFormat& format, QObject* parent)
-        : QIODevice(parent), FSynth(synth), FFormat(format)
-    {
+// Samples in -1..1 as the output takes them: every channel alike, 16-bit or float.
+void convert(const std::vector<float>& mono, const QAudioFormat& format, char* out)
+{
+    const int channels = format.channelCount();
+    if (format.sampleFormat() == QAudioFormat::Float) {
+        auto* o = reinterpret_cast<float*>(out);
+        for (std::size_t i = 0; i < mono.size(); ++i)
+            std::fill_n(o + i * std::size_t(channels), channels, mono[i]);
+    } else {
+        auto* o = reinterpret_cast<qint16*>(out);
+        for (std::size_t i = 0; i < mono.size(); ++i)
+            std::fill_n(o + i * std::size_t(channels), channels, qint16(std::lround(mono[i] * 32767)));
     }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return QIODevice::bytesAvailable() + (1 << 20); }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const int frameBytes = FFormat.bytesPerFrame();
-        const int frames = int(std::min<qint64>(maxSize / frameBytes, 1 << 16));
-        FMono.resize(std::size_t(frames));
-        FSynth.render(FMono.data(), frames);
-        const int channels = FFormat.channelCount();
-        if (FFormat.sampleFormat() == QAudioFormat::Float) {
-            auto* out = reinterpret_cast<float*>(data);
-            for (int i = 0; i < frames; ++i)
-                std::fill_n(out + i * channels, channels, FMono[std::size_t(i)]);
-        } else {
-            auto* out = reinterpret_cast<qint16*>(data);
-            for (int i = 0; i < frames; ++i)
-                std::fill_n(out + i * channels, channels, qint16(std::lround(FMono[std::size_t(i)] * 32767)));
-        }
-        return qint64(frames) * frameBytes;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    ToneSynth& FSynth;
-    QAudioFormat FFormat;
-    std::vector<float> FMono;
-};
+}
 }  // namespace
 
 double aimingFrequency(TPosUstMarker signal)
@@ -72,6 +50,8 @@ void ToneSynth::render(float* out, int frames)
         FBase = asked;
     const double levelStep = 1000.0 / (FADE_MS * FRate);
     const double levelTarget = asked > 0 ? 1.0 : 0.0;
+    const double tremoloTarget = FTremoloAsked.load() ? TREMOLO_DEPTH : 0.0;
+    const double tremoloStep = TREMOLO_DEPTH * 1000.0 / (FADE_MS * FRate);
     const int chirpLength = CHIRP_MS * FRate / 1000;
     const int rest = CHIRP_REST_MS * FRate / 1000;
     double f = FBase;
@@ -97,17 +77,27 @@ void ToneSynth::render(float* out, int frames)
                 FRestLeft = rest;
             }
         }
-        out[i] = float(AMPLITUDE * FLevel * std::sin(TWO_PI * FPhase));
+        if (FTremoloDepth < tremoloTarget)
+            FTremoloDepth = std::min(tremoloTarget, FTremoloDepth + tremoloStep);
+        else if (FTremoloDepth > tremoloTarget)
+            FTremoloDepth = std::max(tremoloTarget, FTremoloDepth - tremoloStep);
+        const double swell = 1 - FTremoloDepth * 0.5 * (1 - std::cos(TWO_PI * FTremoloPhase));
+        FTremoloPhase += TREMOLO_HZ / FRate;
+        FTremoloPhase -= std::floor(FTremoloPhase);
+        out[i] = float(AMPLITUDE * FLevel * swell * std::sin(TWO_PI * FPhase));
         FPhase += f / FRate;
         FPhase -= std::floor(FPhase);
     }
     FSounding.store(FLevel > 0 ? f : 0.0);
 }
 
-AimingTone::AimingTone(QObject* parent) : QObject(parent), FWatch(new QTimer(this))
+AimingTone::AimingTone(QObject* parent) : QObject(parent), FWatch(new QTimer(this)), FFeed(new QTimer(this))
 {
     FWatch->setInterval(100);
     connect(FWatch, &QTimer::timeout, this, &AimingTone::watch);
+    // A few times per buffer, so that a late tick still finds sound queued.
+    FFeed->setInterval(BUFFER_MS / 4);
+    connect(FFeed, &QTimer::timeout, this, &AimingTone::feed);
 }
 
 AimingTone::~AimingTone() { stopOutput(); }
@@ -141,6 +131,7 @@ void AimingTone::follow()
 {
     const bool wanted = FEnabled && FAligning && !FDialog;
     const bool fresh = FFresh.isValid() && FFresh.elapsed() < STALE_MS;
+    FSynth.setTremolo(signalZone(FSignal) == SignalZone::Strong);
     FSynth.setFrequency(wanted && fresh ? aimingFrequency(FSignal) : 0.0);
     if (!wanted) {
         FOutputTried = false;
@@ -183,26 +174,63 @@ void AimingTone::startOutput()
     if (!device.isFormatSupported(format) || format.sampleRate() <= 0)
         return;
     FSynth.setSampleRate(format.sampleRate());
-    FStream = new ToneStream(FSynth, format, this);
-    FStream->open(QIODevice::ReadOnly);
+    FFormat = format;
     FSink = new QAudioSink(device, format, this);
     FSink->setBufferSize(format.bytesForDuration(qint64(BUFFER_MS) * 1000));
-    // A device that fails or goes away leaves the program silent, as if it had none.
+    // A device that fails or goes away leaves the program silent, as if it had none. Its
+    // input dies with it: nothing is written after this.
     connect(FSink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-        if (state == QAudio::StoppedState && FSink && FSink->error() != QAudio::NoError)
+        if (state == QAudio::StoppedState && FSink && FSink->error() != QAudio::NoError) {
+            FFeed->stop();
             QTimer::singleShot(0, this, &AimingTone::stopOutput);
+        }
     });
-    FSink->start(FStream);
+    // Pushed, not pulled. Qt 6.4's PulseAudio output pulls a whole 20 ms period at a time and
+    // only when a whole one is free, while the server starts playing only once the buffer is
+    // full: a short buffer (the server grants 30 ms for 40) takes one period, then waits for
+    // room that never comes, and the stream runs silent.
+    FStream = FSink->start();
+    if (!FStream) {
+        stopOutput();
+        return;
+    }
+    feed();
+    FFeed->start();
+}
+
+void AimingTone::feed()
+{
+    if (!FSink || !FStream)
+        return;
+    // What an output took only in part goes first, so that the wave runs on unbroken.
+    if (!FPending.isEmpty()) {
+        const qint64 taken = FStream->write(FPending);
+        FPending.remove(0, qsizetype(std::max<qint64>(taken, 0)));
+        if (!FPending.isEmpty())
+            return;
+    }
+    const int frameBytes = FFormat.bytesPerFrame();
+    const qsizetype frames = FSink->bytesFree() / frameBytes;
+    if (frames <= 0)
+        return;
+    FMono.resize(std::size_t(frames));
+    FSynth.render(FMono.data(), int(frames));
+    FPending.resize(frames * frameBytes);
+    convert(FMono, FFormat, FPending.data());
+    const qint64 taken = FStream->write(FPending);
+    FPending.remove(0, qsizetype(std::max<qint64>(taken, 0)));
 }
 
 void AimingTone::stopOutput()
 {
+    FFeed->stop();
+    FPending.clear();
     if (FSink) {
         FSink->disconnect(this);
+        // Closing the sink deletes its input.
         FSink->stop();
         delete FSink;
         FSink = nullptr;
     }
-    delete FStream;
     FStream = nullptr;
 }

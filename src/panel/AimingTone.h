@@ -1,15 +1,20 @@
 #pragma once
 // The aiming tone: while a receiver is aligned, a continuous tone whose pitch follows the
-// transmitter's signal, and a short rising chirp at each new maximum, so that the installer
-// can turn the unit at its post with the laptop out of sight. Synthesised here; no sound file.
+// transmitter's signal, throbbing past the normal zone, and a short rising chirp at each new
+// maximum, so that the installer can turn the unit at its post with the laptop out of sight.
+// Synthesised here; no sound file.
 #include "protocol/DetectorState.h"
 
+#include <QAudioFormat>
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QIODevice>
 #include <QObject>
+#include <QPointer>
 #include <atomic>
+#include <vector>
 
 class QAudioSink;
-class QIODevice;
 class QTimer;
 
 // The pitch for a signal: none below the weak-zone limit, LOW_HZ at it, rising by the same
@@ -30,6 +35,11 @@ public:
     static constexpr int CHIRP_REST_MS = 120;
     static constexpr int FADE_MS = 5;
     static constexpr double AMPLITUDE = 0.6;
+    // Past the normal zone the tone throbs: its loudness sinks to a quarter and swells back
+    // this many times a second. The pitch still follows the signal, so the installer hears
+    // both that he went too far and which way is back.
+    static constexpr double TREMOLO_HZ = 8;
+    static constexpr double TREMOLO_DEPTH = 0.75;
 
     explicit ToneSynth(int sampleRate = 48000);
     int sampleRate() const { return FRate; }
@@ -38,6 +48,8 @@ public:
 
     // 0 silences the tone.
     void setFrequency(double hz) { FAsked.store(hz); }
+    // Faded in and out like the tone itself, so the throb starts and ends without a click.
+    void setTremolo(bool on) { FTremoloAsked.store(on); }
     double frequency() const { return FAsked.load(); }
     // An octave's rise over CHIRP_MS above the tone; one asked during a chirp or its rest
     // follows it. Nothing while the tone is silent.
@@ -53,6 +65,9 @@ private:
     std::atomic<double> FAsked{0};
     std::atomic<bool> FChirpAsked{false};
     std::atomic<double> FSounding{0};
+    std::atomic<bool> FTremoloAsked{false};
+    double FTremoloPhase = 0;  // in cycles, 0..1
+    double FTremoloDepth = 0;
     double FPhase = 0;  // in cycles, 0..1
     double FBase = 0;   // the pitch faded out keeps sounding at
     double FLevel = 0;
@@ -64,7 +79,7 @@ class AimingTone : public QObject {
     Q_OBJECT
 public:
     // An output's own buffer: what is queued ahead of a pitch change. Small, so that a change
-    // is heard at once; large enough for a busy laptop's scheduler.
+    // is heard at once; large enough for a busy laptop's scheduler. Topped up every quarter of it.
     static constexpr int BUFFER_MS = 40;
     // Without a fresh value for this long (polling stalled under a box) the tone stops.
     static constexpr int STALE_MS = 500;
@@ -92,6 +107,7 @@ private:
     void follow();
     void startOutput();
     void stopOutput();
+    void feed();
     void watch();
 
     ToneSynth FSynth;
@@ -103,6 +119,10 @@ private:
     QElapsedTimer FFresh;
     QTimer* FWatch;
     bool FOutputTried = false;
+    QTimer* FFeed;
     QAudioSink* FSink = nullptr;
-    QIODevice* FStream = nullptr;
+    QPointer<QIODevice> FStream;  // the sink's own; gone with it
+    QAudioFormat FFormat;
+    std::vector<float> FMono;
+    QByteArray FPending;  // rendered, not yet taken by the output
 };

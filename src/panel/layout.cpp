@@ -181,9 +181,29 @@ QIcon speakerIcon()
 QIcon aimIcon()
 {
     QIcon i;
-    i.addFile(":/images/aim_tone.xpm", {}, QIcon::Normal);
-    i.addFile(":/images/aim_tone_grey.xpm", {}, QIcon::Disabled);
+    i.addFile(":/images/aim_tone.xpm", {}, QIcon::Normal, QIcon::Off);
+    i.addFile(":/images/aim_tone_on.xpm", {}, QIcon::Normal, QIcon::On);
+    i.addFile(":/images/aim_tone_grey.xpm", {}, QIcon::Disabled, QIcon::Off);
+    i.addFile(":/images/aim_tone_grey.xpm", {}, QIcon::Disabled, QIcon::On);
     return i;
+}
+
+// The tone's switch shows from a few steps away which way it stands: on, its bars light up
+// green on a lit face; off, they are grey on the grey face. Its name says it to a screen
+// reader. Greyed out, it looks like every other greyed control.
+void showAimSwitch(SpeedButton* b)
+{
+    const QColor litFace(255, 215, 0);
+    const QPalette off = b->palette();
+    QPalette on = off;
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        on.setColor(g, QPalette::Button, litFace);
+    const auto show = [b, on, off](bool down) {
+        b->setPalette(down ? on : off);
+        b->setAccessibleName(QString::fromUtf8(down ? ACC_SB_AIM_ON : ACC_SB_AIM_OFF));
+    };
+    show(b->isChecked());
+    QObject::connect(b, &QAbstractButton::toggled, b, show);
 }
 }  // namespace
 
@@ -211,7 +231,6 @@ void buildKeyboardAccess(TfmMain* m)
         {m->sbHelpDej, ACC_SB_HELP_DEJ},
         {m->sbHelpUst, ACC_SB_HELP_UST},
         {m->sbZvonok, ACC_SB_ZVONOK},
-        {m->sbAim, ACC_SB_AIM},
         {m->bbLiter, ACC_BB_LITER},
         {m->bbSkor, ACC_BB_SKOR},
         {m->bbAddr, ACC_BB_ADDR},
@@ -419,6 +438,7 @@ void TfmMain::buildLayout()
     sbAim->setGeometry(341, 350, 45, 44);
     sbAim->setIcon(aimIcon());
     sbAim->setIconSize({32, 32});
+    showAimSwitch(sbAim);
     bbTrend = button(paPar, {230, 350, 104, 44}, QString::fromUtf8(CAPT_BB_TREND));
 
     // ---- The bottom bar ----

@@ -7,6 +7,7 @@
 #include "panel/widgets.h"
 #include "protocol/DetectorUnits.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -49,6 +50,22 @@ bool pressF3()
     return true;
 }
 
+QString spokenName(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); }
+
+// The share of pixels that differ clearly between two looks of a control.
+double shareChanged(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 0;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            n += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 60;
+        }
+    return double(n) / (a.width() * a.height());
+}
+
 bool allSilent(const std::vector<float>& s)
 {
     return std::all_of(s.begin(), s.end(), [](float v) { return v == 0.0f; });
@@ -62,6 +79,7 @@ private slots:
     void mapping();
     void everyStepIsHeard();
     void pitchChangeKeepsPhase();
+    void throbStartsAndEndsWithoutClick();
     void chirpOnNewMaximumOnly_data();
     void chirpOnNewMaximumOnly();
     void silence_data();
@@ -120,6 +138,23 @@ void tst_AimingTone::pitchChangeKeepsPhase()
     QVERIFY(std::abs(pitchOf(std::vector<float>(stream.begin(), stream.begin() + before)) - 300) < 6);
     QVERIFY(std::abs(pitchOf(std::vector<float>(stream.begin() + before, stream.end())) - 1400) < 28);
     QCOMPARE(synth.soundingFrequency(), 1400.0);
+}
+
+void tst_AimingTone::throbStartsAndEndsWithoutClick()
+{
+    ToneSynth synth(RATE);
+    // A pitch whose wave is not at a zero crossing at every whole millisecond.
+    synth.setFrequency(1237);
+    std::vector<float> stream = render(synth, 30);
+    // Switched on and off at odd moments of the swell, the way the signal crosses the zone.
+    for (int ms : {37, 90, 11, 260, 53}) {
+        synth.setTremolo(ms != 11 && ms != 53);
+        const std::vector<float> b = render(synth, ms);
+        stream.insert(stream.end(), b.begin(), b.end());
+    }
+    const double maxStep = ToneSynth::AMPLITUDE * 2 * M_PI * 1237 / RATE * 1.05;
+    for (std::size_t i = 1; i < stream.size(); ++i)
+        QVERIFY2(std::abs(stream[i] - stream[i - 1]) <= maxStep, qPrintable(QStringLiteral("jump at sample %1").arg(i)));
 }
 
 void tst_AimingTone::chirpOnNewMaximumOnly_data()
@@ -206,10 +241,16 @@ void tst_AimingTone::windowDrivesTheTone()
     QVERIFY(!fmMain->sbAim->Down());
     QCOMPARE(tone->frequency(), 0.0);
 
-    // Its key, as its tooltip says, switches it on; the pitch follows the unit.
+    // Its key, as its tooltip says, switches it on; the pitch follows the unit. The switch
+    // says so to the eye (most of its face changes colour) and to a screen reader.
     QVERIFY(fmMain->sbAim->toolTip().endsWith(QStringLiteral("(F3)")));
+    const QImage offLook = fmMain->sbAim->grab().toImage();
+    QCOMPARE(spokenName(fmMain->sbAim), QStringLiteral("Звук юстировки: выключен"));
     QVERIFY(pressF3());
     QVERIFY(fmMain->sbAim->Down());
+    QCOMPARE(spokenName(fmMain->sbAim), QStringLiteral("Звук юстировки: включен"));
+    const double changed = shareChanged(offLook, fmMain->sbAim->grab().toImage());
+    QVERIFY2(changed > 0.5, qPrintable(QString::number(changed)));
     QTRY_COMPARE_WITH_TIMEOUT(tone->frequency(), aimingFrequency(90), 5000);
     rig.sim.state().signal = 130;
     QTRY_COMPARE_WITH_TIMEOUT(tone->frequency(), aimingFrequency(130), 5000);

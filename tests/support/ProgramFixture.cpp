@@ -10,7 +10,7 @@ namespace {
 AlarmSound* makeRecorder(QObject* parent) { return new RecordingAlarm(parent); }
 }  // namespace
 
-ProgramFixture::ProgramFixture(const QStringList& ports, const QString& workDir)
+ProgramFixture::ProgramFixture(const QStringList& ports, const QString& workDir, Sound sound)
     : FWorkDir(workDir.isEmpty() ? FDir.path() : workDir)
 {
     qputenv("DORVIK_SERIAL_PORTS", ports.join(QLatin1Char(':')).toLocal8Bit());
@@ -21,8 +21,9 @@ ProgramFixture::ProgramFixture(const QStringList& ports, const QString& workDir)
     FOwnSettingsDir = !qEnvironmentVariableIsSet("DORVIK_SETTINGS_DIR");
     if (FOwnSettingsDir)
         qputenv("DORVIK_SETTINGS_DIR", FWorkDir.toLocal8Bit());
-    setAlarmSoundFactory(&makeRecorder);
-    AimingTone::setAudioOutputAllowed(false);
+    const bool played = sound == Sound::Played;
+    setAlarmSoundFactory(played ? nullptr : &makeRecorder);
+    AimingTone::setAudioOutputAllowed(played);
     CreateForms();
 }
 

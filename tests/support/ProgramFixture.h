@@ -24,11 +24,16 @@ public:
 // recording alarm. Destroying it closes the window the normal way and frees every form.
 class ProgramFixture {
 public:
+    // Recorded: the alarm is a RecordingAlarm and the aiming tone opens no output. Played: both
+    // sound through the platform, for tests that bring a sound server of their own.
+    enum class Sound { Recorded, Played };
     // workDir: a directory the test prepared, instead of a fresh one.
-    explicit ProgramFixture(const QStringList& ports = {}, const QString& workDir = {});
+    explicit ProgramFixture(const QStringList& ports = {}, const QString& workDir = {},
+                            Sound sound = Sound::Recorded);
     ~ProgramFixture();
     // Shows the main window with these arguments: the command line is read and the search starts.
     void start(const QStringList& arguments = {});
+    // Only with Sound::Recorded.
     RecordingAlarm* alarm() const;
     QString file(const QString& name) const { return QDir(FWorkDir).filePath(name); }
     QByteArray readFile(const QString& name) const;

@@ -2,8 +2,8 @@
 
 #include <QTest>
 
-ProgramWithUnit::ProgramWithUnit(const SimConfig& config)
-    : sim(config), opened(sim.open()), program({sim.slavePath()})
+ProgramWithUnit::ProgramWithUnit(const SimConfig& config, ProgramFixture::Sound sound)
+    : sim(config), opened(sim.open()), program({sim.slavePath()}, {}, sound)
 {
 }
 

@@ -8,7 +8,8 @@
 // simulator begin. The unit's line is open before the program is made, so that the program
 // has it among its ports; the program goes first, the unit after it.
 struct ProgramWithUnit {
-    explicit ProgramWithUnit(const SimConfig& config = {});
+    explicit ProgramWithUnit(const SimConfig& config = {},
+                             ProgramFixture::Sound sound = ProgramFixture::Sound::Recorded);
     // Shows the window with these arguments and the search starts; false when the unit's line
     // did not open, and then nothing is shown.
     bool start(const QStringList& arguments = {});
