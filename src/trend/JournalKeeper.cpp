@@ -63,7 +63,7 @@ JournalSession journalSummary(const SessionRecord& record)
 }
 
 JournalKeeper::JournalKeeper(const QString& settingsFile, QWidget* window)
-    : FSettingsFile(settingsFile), FWindow(window), FWriter(std::make_unique<JournalWriter>()), FTimer(new QTimer(this))
+    : QObject(window), FSettingsFile(settingsFile), FWindow(window), FWriter(std::make_unique<JournalWriter>()), FTimer(new QTimer(this))
 {
     connect(FWriter.get(), &JournalWriter::failed, this, &JournalKeeper::failed);
     connect(FWriter.get(), &JournalWriter::reopened, this, &JournalKeeper::reopened);

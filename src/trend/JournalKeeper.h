@@ -26,7 +26,8 @@ class JournalKeeper : public QObject {
 public:
     static constexpr int UPDATE_MS = 3000;
 
-    // settingsFile: where the chosen journal is remembered; messages open over window.
+    // settingsFile: where the chosen journal is remembered; messages open over window, which
+    // owns the keeper: the journal's thread ends with the window, everything asked written.
     JournalKeeper(const QString& settingsFile, QWidget* window);
     ~JournalKeeper() override;
 
