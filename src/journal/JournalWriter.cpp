@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 // Lives on the journal's thread; reached only through queued calls.
@@ -13,6 +14,30 @@ public:
     SiteJournal journal;
     bool usable = false;
 };
+
+// SQLite's locks on the journal belong to the process and go with any descriptor of the file
+// closed in it; another program that then reads the journal takes itself for the last one,
+// carries the log into the file and removes it, and the connection goes on writing into the
+// removed log. Nothing in this program opens the journal but SQLite, yet whatever does (a
+// dialog of the system's, a library) must not cost a session: the files are looked at after
+// every write and now and then, and a journal that lost them is opened again.
+// True when it was reopened (or could not be: then failed() is said).
+bool reopenIfReplaced(JournalWriter* writer, JournalWorker& w)
+{
+    if (!w.usable || !w.journal.filesReplaced())
+        return false;
+    // Closed before it is opened again: a second connection in this process would share the
+    // first one's index of the removed log.
+    const QString path = w.journal.path();
+    w.journal.close();
+    QString error;
+    w.usable = w.journal.open(path, &error);
+    if (w.usable)
+        emit writer->reopened(path);
+    else
+        emit writer->failed(error);
+    return true;
+}
 }  // namespace
 
 JournalWriter::JournalWriter(QObject* parent)
@@ -28,6 +53,13 @@ JournalWriter::JournalWriter(QObject* parent)
     FWorker->moveToThread(FThread);
     connect(FThread, &QThread::finished, FWorker, &QObject::deleteLater);
     FThread->start(QThread::LowPriority);
+    // Between writes too: the sooner a journal is reopened, the less waits to be written again.
+    post([this](JournalWorker& w) {
+        auto* check = new QTimer(&w);
+        check->setInterval(CHECK_MS);
+        connect(check, &QTimer::timeout, &w, [this, &w] { reopenIfReplaced(this, w); });
+        check->start();
+    });
 }
 
 JournalWriter::~JournalWriter()
@@ -66,13 +98,20 @@ void JournalWriter::open(const QString& path, bool makeFolder)
 void JournalWriter::write(const JournalSession& session)
 {
     post([this, session](JournalWorker& w) {
+        reopenIfReplaced(this, w);
         if (!w.usable)
             return;
         QString error;
-        if (w.journal.write(session, &error)) {
+        bool ok = w.journal.write(session, &error);
+        // Taken while it was written: into the journal reopened.
+        if (ok && reopenIfReplaced(this, w))
+            ok = w.usable && w.journal.write(session, &error);
+        if (ok) {
             emit written();
             return;
         }
+        if (!w.usable)
+            return;
         // Said once: a full disk stays full for every write after it.
         w.usable = false;
         w.journal.close();
@@ -107,9 +146,12 @@ void JournalWriter::exportTo(const QString& path)
 void JournalWriter::mergeFrom(const QString& path)
 {
     post([this, path](JournalWorker& w) {
+        reopenIfReplaced(this, w);
         QString error;
         int added = 0;
-        const bool ok = w.usable && w.journal.mergeFrom(path, &added, &error);
+        bool ok = w.usable && w.journal.mergeFrom(path, &added, &error);
+        if (ok && reopenIfReplaced(this, w))
+            ok = w.usable && w.journal.mergeFrom(path, &added, &error);
         emit merged(ok, error, added);
     });
 }

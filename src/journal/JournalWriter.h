@@ -13,6 +13,9 @@ class QThread;
 class JournalWriter : public QObject {
     Q_OBJECT
 public:
+    // How often the journal's files are looked at while nothing is written.
+    static constexpr int CHECK_MS = 1000;
+
     explicit JournalWriter(QObject* parent = nullptr);
     // Whatever was asked before is done (written) before the thread ends.
     ~JournalWriter() override;
@@ -38,6 +41,10 @@ signals:
     void opened(const QString& path);
     // The journal cannot be used (refused, not writable, the disk full); the message says why.
     void failed(const QString& message);
+    // Another program took the journal's files from under it (removed its write-ahead log):
+    // it was opened again. What was written since the files were taken went into a file
+    // nobody will read, and must be written again.
+    void reopened(const QString& path);
     void written();
     void sectionFound(const QString& unitKey, const QString& section);
     void overviewReady(const QVector<SectionRow>& rows);

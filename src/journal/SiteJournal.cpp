@@ -18,6 +18,9 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 // Marks the file as ours ("DRVJ"): another program's SQLite file is never taken for a journal.
@@ -26,6 +29,48 @@ constexpr qint64 APPLICATION_ID = 0x4452564A;
 QAtomicInt connections;
 
 QString tr8(const char* text) { return QString::fromUtf8(text); }
+
+// What SQLite keeps beside the journal: the write-ahead log, its index, a rollback journal.
+const char* const OWN_SUFFIXES[] = {"", "-wal", "-shm", "-journal"};
+
+// The files named, as the system tells one file from another; empty when one is missing.
+// Windows neither removes a file SQLite holds open nor ties its locks to the process, so
+// nothing there can take the files from under the connection, and nothing is compared.
+QByteArray identityOf(const QStringList& files)
+{
+    QByteArray id;
+#ifdef Q_OS_UNIX
+    for (const QString& file : files) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+            return {};
+        id += QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino)) + ';';
+    }
+#else
+    Q_UNUSED(files);
+#endif
+    return id;
+}
+
+// The path with its links resolved, also for a file not made yet: SQLite puts its log beside
+// the file a link points to.
+QString resolved(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+#ifdef Q_OS_WIN
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+#else
+    return a == b;
+#endif
+}
 
 QSqlDatabase db(const QString& name) { return QSqlDatabase::database(name, false); }
 
@@ -213,6 +258,7 @@ bool SiteJournal::isOpen() const { return QSqlDatabase::contains(FConnection) &&
 
 void SiteJournal::close()
 {
+    FIdentity.clear();
     if (!QSqlDatabase::contains(FConnection))
         return;
     {
@@ -227,8 +273,11 @@ bool SiteJournal::open(const QString& path, QString* error)
     close();
     FPath = path;
     const QString why = prepare(path);
-    if (why.isEmpty())
+    if (why.isEmpty()) {
+        const QString file = resolved(path);
+        FIdentity = identityOf({file, file + QStringLiteral("-wal")});
         return true;
+    }
     if (error)
         *error = why;
     close();
@@ -238,6 +287,10 @@ bool SiteJournal::open(const QString& path, QString* error)
 QString SiteJournal::prepare(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
+    // Before SQLite sees it: it would leave its rollback journal beside a device or a pipe.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return tr8(JOURNAL_NOT_OPENED).arg(shown, tr8(JOURNAL_NOT_A_FILE));
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
     d.setDatabaseName(path);
     // Another program (or the other laptop's copy being merged) may hold the file a moment.
@@ -288,6 +341,14 @@ bool SiteJournal::migrate(QString* error)
         version = to;
     }
     return true;
+}
+
+bool SiteJournal::filesReplaced() const
+{
+    if (FIdentity.isEmpty())
+        return false;
+    const QString file = resolved(FPath);
+    return identityOf({file, file + QStringLiteral("-wal")}) != FIdentity;
 }
 
 int SiteJournal::fileVersion(const QString& path)
@@ -465,11 +526,15 @@ bool SiteJournal::exportTo(const QString& path, QString* error)
             *error = tr8(JOURNAL_NOT_EXPORTED).arg(QDir::toNativeSeparators(path), why);
         return false;
     };
-    if (QFileInfo(path).absoluteFilePath() == QFileInfo(FPath).absoluteFilePath())
-        return fail(QString());
-    // Made beside its place and renamed over it: a copy that failed half-way never replaces
-    // the file that was there.
+    // The copy is made beside its place and renamed over it: over the log, it would remove
+    // what the journal has not yet carried into its file.
     const QString partial = path + QStringLiteral(".part");
+    const QString journal = resolved(FPath);
+    for (const QString& touched : {path, partial})
+        for (const char* suffix : OWN_SUFFIXES)
+            if (samePath(resolved(touched), journal + QLatin1String(suffix)))
+                return fail(tr8(JOURNAL_EXPORT_ONTO_ITSELF));
+    // A copy that failed half-way never replaces the file that was there.
     QFile::remove(partial);
     QSqlQuery q(db(FConnection));
     q.prepare(QStringLiteral("VACUUM INTO ?"));

@@ -18,12 +18,19 @@ public:
     SiteJournal(const SiteJournal&) = delete;
     SiteJournal& operator=(const SiteJournal&) = delete;
 
-    // Creates the file or opens it and brings it to this version. A file from a newer version
-    // or one that is not a journal is refused and left untouched; false with why in *error.
+    // Creates the file or opens it and brings it to this version. A file from a newer version,
+    // one that is not a journal, or a path that is not a plain file (a folder, a device) is
+    // refused and left untouched; false with why in *error.
     bool open(const QString& path, QString* error);
     void close();
     bool isOpen() const;
     QString path() const { return FPath; }
+
+    // The files this connection writes are no longer the ones its path names: another program
+    // removed the write-ahead log (or the journal) from under it, and what is written now goes
+    // into a file nobody will read. Reopening is the only cure; nothing committed before that
+    // is lost, since the one who removed the log first copied it into the journal.
+    bool filesReplaced() const;
 
     // Adds the session or replaces what was written of it before (the same unit and start).
     bool write(const JournalSession& session, QString* error);
@@ -34,7 +41,8 @@ public:
     QVector<JournalSession> sessions(QString* error = nullptr);
     QVector<SectionRow> overview(QString* error = nullptr);
 
-    // A consistent copy of the journal, also while it is written; an existing file is replaced.
+    // A consistent copy of the journal, also while it is written; an existing file is replaced,
+    // never one of the journal's own files.
     bool exportTo(const QString& path, QString* error);
     // Takes in the sessions of another journal that this one lacks; a session both hold (the
     // same unit and start) is kept once, as last updated. *added: sessions new here.
@@ -49,4 +57,7 @@ private:
     bool migrate(QString* error);
     QString FConnection;
     QString FPath;
+    // Which files the path and its log named when the connection opened; empty where the
+    // system gives files no identity.
+    QByteArray FIdentity;
 };

@@ -10,3 +10,8 @@ inline constexpr char JOURNAL_NOT_OPENED[] = "Не удалось открыть
 inline constexpr char JOURNAL_NOT_WRITTEN[] = "Не удалось записать в журнал объекта\n%1\n%2";
 inline constexpr char JOURNAL_NOT_EXPORTED[] = "Не удалось сохранить копию журнала\n%1\n%2";
 inline constexpr char JOURNAL_NOT_MERGED[] = "Не удалось объединить журналы\n%1\n%2";
+inline constexpr char JOURNAL_NOT_A_FILE[] =
+    "Это не файл, а папка, устройство или канал. Журнал объекта ведётся только в обычном файле.";
+inline constexpr char JOURNAL_EXPORT_ONTO_ITSELF[] =
+    "Это сам журнал объекта или его рабочий файл: копия поверх него погубила бы записи журнала. "
+    "Выберите другое имя файла.";

@@ -7,6 +7,7 @@
 #include "connection/IniFile.h"
 #include "connection/params.h"
 #include "dialogs/skor.h"
+#include "panel/FileDialog.h"
 #include "panel/readouts.h"
 #include "protocol/obmen.h"
 #include "trend/CommissioningReport.h"
@@ -25,7 +26,6 @@
 
 #include <QChartView>
 #include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -238,9 +238,9 @@ void TfmMain::keepWalkPlaces(const QStringList& places)
 
 void TfmMain::saveSessionCsv()
 {
-    const QString path = QFileDialog::getSaveFileName(fmTrend, QString::fromUtf8(CSV_DIALOG_TITLE),
-                                                      QDir::home().filePath(suggestedFileName(CSV_FILE_NAME, Detector, sessions->now())),
-                                                      QString::fromUtf8(CSV_FILTER));
+    const QString path = askFileToSave(fmTrend, QString::fromUtf8(CSV_DIALOG_TITLE),
+                                       QDir::home().filePath(suggestedFileName(CSV_FILE_NAME, Detector, sessions->now())),
+                                       QString::fromUtf8(CSV_FILTER));
     if (path.isEmpty())
         return;
     QString error;
@@ -279,8 +279,8 @@ void TfmMain::makeReport()
         qWarning("Cannot write the settings file %s", qPrintable(SettingsFileName()));
 
     const QString name = suggestedFileName(REPORT_FILE_NAME, Detector, sessions->now());
-    const QString path = QFileDialog::getSaveFileName(fmTrend, QString::fromUtf8(REPORT_DIALOG_TITLE),
-                                                      QDir::home().filePath(name), QString::fromUtf8(REPORT_FILTER));
+    const QString path = askFileToSave(fmTrend, QString::fromUtf8(REPORT_DIALOG_TITLE),
+                                       QDir::home().filePath(name), QString::fromUtf8(REPORT_FILTER));
     if (path.isEmpty())
         return;
     QString error;
@@ -368,8 +368,8 @@ void TfmMain::captureToggled(bool on)
         return;
     }
     const QString name = suggestedFileName(CAPTURE_FILE_NAME, Detector, QDateTime::currentDateTime());
-    const QString path = QFileDialog::getSaveFileName(fmTrend, QString::fromUtf8(CAPTURE_DIALOG_TITLE),
-                                                      QDir::home().filePath(name), QString::fromUtf8(CAPTURE_FILTER));
+    const QString path = askFileToSave(fmTrend, QString::fromUtf8(CAPTURE_DIALOG_TITLE),
+                                       QDir::home().filePath(name), QString::fromUtf8(CAPTURE_FILTER));
     QString error;
     const bool started = !path.isEmpty() && connection->link->startCapture(path, &error);
     fmTrend->sbCapture->setChecked(started);

@@ -2,13 +2,13 @@
 
 #include "connection/IniFile.h"
 #include "journal/JournalWriter.h"
+#include "panel/FileDialog.h"
 #include "trend/SessionBook.h"
 #include "trend/SessionRecord.h"
 #include "trend/WalkTest.h"
 #include "trend/texts.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -66,6 +66,7 @@ JournalKeeper::JournalKeeper(const QString& settingsFile, QWidget* window)
     : FSettingsFile(settingsFile), FWindow(window), FWriter(std::make_unique<JournalWriter>()), FTimer(new QTimer(this))
 {
     connect(FWriter.get(), &JournalWriter::failed, this, &JournalKeeper::failed);
+    connect(FWriter.get(), &JournalWriter::reopened, this, &JournalKeeper::reopened);
     connect(FWriter.get(), &JournalWriter::sectionFound, this, &JournalKeeper::sectionFound);
     // Read once at the start, with the other settings: never while a unit is being found.
     IniFile ini;
@@ -211,10 +212,10 @@ void JournalKeeper::sectionFound(const QString& unitKey, const QString& section)
 void JournalKeeper::chooseSite(QWidget* parent)
 {
     const QString current = FPath;
-    const QString file = QFileDialog::getSaveFileName(parent, QString::fromUtf8(JOURNAL_DIALOG_TITLE),
-                                                current == defaultPath() ? QDir::home().filePath(QString::fromUtf8(JOURNAL_FILE_NAME)) : current,
-                                                QString::fromUtf8(JOURNAL_FILTER), nullptr,
-                                                QFileDialog::DontConfirmOverwrite);
+    const QString file = askFileToSave(parent, QString::fromUtf8(JOURNAL_DIALOG_TITLE),
+                                       current == defaultPath() ? QDir::home().filePath(QString::fromUtf8(JOURNAL_FILE_NAME)) : current,
+                                       QString::fromUtf8(JOURNAL_FILTER),
+                                       QFileDialog::DontConfirmOverwrite);
     if (file.isEmpty())
         return;
     // The settings keep the name on one line, and a name with a line break would come back as
@@ -253,4 +254,20 @@ void JournalKeeper::failed(const QString& message)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+
+void JournalKeeper::reopened(const QString& path)
+{
+    // What went into the removed log is nowhere else: all of this run is written again.
+    for (Kept& kept : FKept)
+        write(kept, true);
+    if (FReopenedBox)
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(JOURNAL_DIALOG_TITLE),
+                                QString::fromUtf8(JOURNAL_REOPENED).arg(QDir::toNativeSeparators(path)),
+                                QMessageBox::Ok, FWindow);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+    FReopenedBox = box;
 }

@@ -71,6 +71,7 @@ private:
     Kept* current();
     const Kept* current() const;
     void failed(const QString& message);
+    void reopened(const QString& path);
     void sectionFound(const QString& unitKey, const QString& section);
 
     QString FSettingsFile;
@@ -85,4 +86,5 @@ private:
     bool FOpened = false;
     bool FEnabled = true;
     bool FFailed = false;
+    QPointer<QWidget> FReopenedBox;
 };

@@ -1,6 +1,7 @@
 #include "trend/JournalWindow.h"
 
 #include "journal/JournalWriter.h"
+#include "panel/FileDialog.h"
 #include "panel/fonts.h"
 #include "panel/widgets.h"
 #include "trend/JournalKeeper.h"
@@ -10,7 +11,6 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -170,9 +170,9 @@ void JournalWindow::applyFilter()
 
 void JournalWindow::exportJournal()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr8(JOURNAL_EXPORT_TITLE),
-                                                      QDir::home().filePath(QFileInfo(FKeeper->path()).fileName()),
-                                                      tr8(JOURNAL_FILTER));
+    const QString path = askFileToSave(this, tr8(JOURNAL_EXPORT_TITLE),
+                                       QDir::home().filePath(QFileInfo(FKeeper->path()).fileName()),
+                                       tr8(JOURNAL_FILTER));
     if (path.isEmpty())
         return;
     FExportPath = path;
@@ -181,7 +181,7 @@ void JournalWindow::exportJournal()
 
 void JournalWindow::mergeJournal()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr8(JOURNAL_MERGE_TITLE), QDir::homePath(), tr8(JOURNAL_FILTER));
+    const QString path = askFileToOpen(this, tr8(JOURNAL_MERGE_TITLE), QDir::homePath(), tr8(JOURNAL_FILTER));
     if (!path.isEmpty())
         FKeeper->writer()->mergeFrom(path);
 }
@@ -189,8 +189,8 @@ void JournalWindow::mergeJournal()
 void JournalWindow::writeReport()
 {
     const QString name = tr8(SITE_REPORT_FILE_NAME).arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    const QString path = QFileDialog::getSaveFileName(this, tr8(SITE_REPORT_TITLE), QDir::home().filePath(name),
-                                                      tr8(REPORT_FILTER));
+    const QString path = askFileToSave(this, tr8(SITE_REPORT_TITLE), QDir::home().filePath(name),
+                                       tr8(REPORT_FILTER));
     if (path.isEmpty())
         return;
     // The rows as the table shows them: sorted and filtered as the installer left it.

@@ -235,6 +235,12 @@ inline constexpr char JOURNAL_NAME_LINE_BREAK[] =
 // %1: the journal's file.
 inline constexpr char JOURNAL_FILE_LINE[] = "Журнал: %1";
 inline constexpr char JOURNAL_OFF[] = "Журнал объекта не ведётся: %1";
+// %1: the journal file.
+inline constexpr char JOURNAL_REOPENED[] =
+    "Файлы журнала объекта\n%1\nудалены или заменены другой программой, пока эта программа в него писала "
+    "(так поступает программа, которая читает журнал и закрывает его последней).\n"
+    "Журнал открыт заново, все сеансы этого запуска записаны в него ещё раз.\n\n"
+    "Чтобы смотреть журнал в другой программе во время работы, откройте в ней копию: кнопка «Экспорт...» в окне журнала.";
 inline constexpr char JOURNAL_GOES_ON[] = "\n\nРабота продолжается без журнала объекта.";
 
 inline constexpr char JOURNAL_COL_SECTION[] = "Участок";

@@ -1,6 +1,7 @@
 // Commissioning a pair end to end: the transmitter's session, the cable carried to the receiver,
 // its own session with a walk test whose crossings the test plays on the simulated unit, and the
 // pair's record as the customer reads it.
+#include "Installer.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "ProgramWithUnit.h"
@@ -37,43 +38,6 @@ namespace {
 constexpr int PATIENCE_MS = 60000;
 constexpr TPosPorog THRESHOLD = 5;  // 1.5 V: the field is over it from 78 on
 
-WalkTest& walk() { return fmMain->record->walk(); }
-
-// Holds the field (and the alarm the unit would give) until the record has polls samples
-// carrying it, so that a crossing is seen whatever the machine's pace.
-bool hold(SimulatedDetector& unit, int field, bool alarm, int polls)
-{
-    unit.state().field = quint8(field);
-    unit.state().alarm = alarm;
-    const auto carried = [&] {
-        std::size_t n = 0;
-        const SessionRecord& r = *fmMain->record;
-        for (std::size_t i = r.size(); i-- > 0 && n < std::size_t(polls);) {
-            const SessionSample& s = r.at(i);
-            if (s.field != field || s.alarm() != alarm)
-                return false;
-            n += s.carried(ValueField) ? 1 : 0;
-        }
-        return n >= std::size_t(polls);
-    };
-    return QTest::qWaitFor(carried, PATIENCE_MS);
-}
-
-// One person through the zone at place: the field rises to peak and falls back to rest, the
-// unit answering or not; done when the walk test has closed the crossing.
-bool cross(SimulatedDetector& unit, const QString& place, int peak, bool unitAlarms)
-{
-    fmMain->fmTrend->walkPanel->cbPlace->setEditText(place);
-    const std::size_t before = walk().crossings().size();
-    if (!hold(unit, peak, unitAlarms, 3))
-        return false;
-    // Back at rest, the unit's alarm held a moment longer, as a real one does.
-    if (!hold(unit, 20, unitAlarms, 2) || !hold(unit, 20, false, 2))
-        return false;
-    return QTest::qWaitFor(
-        [&] { return walk().crossings().size() == before + 1 && walk().crossings().back().ended; }, PATIENCE_MS);
-}
-
 QString cell(int row, int column)
 {
     const QTableWidgetItem* item = fmMain->fmTrend->walkPanel->twCrossings->item(row, column);
@@ -102,31 +66,6 @@ bool chooseLetter(int letter)
     });
     fmMain->bbLiter->click();
     return dialog.came() && fmMain->Detector.FLit == letter;
-}
-
-// A file dialog answered with path, as the installer types it.
-WhenModal fileDialogAnswer(const QString& path)
-{
-    return WhenModal(
-        [path](QWidget* w) {
-            auto* dialog = static_cast<QFileDialog*>(w);
-            dialog->selectFile(path);
-            // QFileDialog hides accept(); the dialog's own is what its button calls.
-            static_cast<QDialog*>(dialog)->accept();
-        },
-        nullptr, [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
-}
-
-// A section typed into the trend window's field and confirmed with Enter.
-void typeSection(const QString& section)
-{
-    QLineEdit* field = fmMain->fmTrend->leSection;
-    field->setFocus();
-    field->selectAll();
-    // keyClicks takes Latin-1 only; a section name is Cyrillic.
-    for (const QChar ch : section)
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    QTest::keyClick(field, Qt::Key_Return);
 }
 
 QList<QByteArray> csvRows(const SessionRecord& record, const QString& path)

@@ -1,6 +1,6 @@
 // The site journal's file: what a session leaves in it, the overview of the site, two laptops'
 // journals merged, a newer file refused, a writer killed at any moment, a folder or a disk
-// that takes nothing.
+// that takes nothing, a copy onto the journal's own files and a journal that is no file refused.
 #include "FullDisk.h"
 #include "journal/JournalWriter.h"
 #include "journal/SiteJournal.h"
@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 constexpr qint64 DAY_ONE = 1796000000000;  // a morning in 2026, ms since the epoch
@@ -71,6 +73,8 @@ private slots:
     void killedWriterLosesNoEndedSession();
     void unwritableJournalIsSaidOnce_data();
     void unwritableJournalIsSaidOnce();
+    void ownFilesAndPathsThatAreNoFilesAreRefused_data();
+    void ownFilesAndPathsThatAreNoFilesAreRefused();
 };
 
 void tst_Journal::sessionIsUpdatedInPlaceAndReadBack()
@@ -392,6 +396,71 @@ void tst_Journal::unwritableJournalIsSaidOnce()
     QCOMPARE(written.size(), 0);
     const QString message = failed[0][0].toString();
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+}
+
+void tst_Journal::ownFilesAndPathsThatAreNoFilesAreRefused_data()
+{
+    // export: a copy of the open journal "site.journal" asked onto target; open: target asked
+    // for as the journal.
+    QTest::addColumn<bool>("exportTo");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("copy onto the journal") << true << QStringLiteral("site.journal");
+    QTest::newRow("copy onto its log") << true << QStringLiteral("site.journal-wal");
+    QTest::newRow("copy onto its log's index") << true << QStringLiteral("site.journal-shm");
+    QTest::newRow("copy onto its rollback journal") << true << QStringLiteral("site.journal-journal");
+    QTest::newRow("copy onto its log through a linked folder") << true << QStringLiteral("linked/site.journal-wal");
+    QTest::newRow("journal in a folder") << false << QStringLiteral("folder");
+    QTest::newRow("journal in a pipe") << false << QStringLiteral("pipe");
+    QTest::newRow("journal on a device") << false << QStringLiteral("device");
+    QTest::newRow("journal through a link to a folder") << false << QStringLiteral("linked");
+}
+
+void tst_Journal::ownFilesAndPathsThatAreNoFilesAreRefused()
+{
+    QFETCH(bool, exportTo);
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    QVERIFY(folder.mkdir(QStringLiteral("folder")));
+    QVERIFY(QFile::link(dir.path(), folder.filePath(QStringLiteral("linked"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+    // The null device's numbers: reading and writing it harms nothing.
+    const bool device = ::mknod(QFile::encodeName(folder.filePath(QStringLiteral("device"))).constData(),
+                                S_IFCHR | 0600, makedev(1, 3)) == 0;
+    if (target == QLatin1String("device") && !device)
+        QSKIP("no device node can be made here");
+    const QString path = folder.filePath(target);
+    const QStringList before = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    QString error;
+
+    if (!exportTo) {
+        SiteJournal journal;
+        QVERIFY(!journal.open(path, &error));
+        QVERIFY2(error.contains(QStringLiteral("не файл")) && error.contains(QDir::toNativeSeparators(path)),
+                 qPrintable(error));
+        // Nothing made beside it, and it is what it was.
+        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+        QVERIFY(!QFileInfo(path).isFile());
+        return;
+    }
+
+    const QString journalPath = folder.filePath(QStringLiteral("site.journal"));
+    {
+        SiteJournal journal;
+        QVERIFY2(journal.open(journalPath, &error), qPrintable(error));
+        QVERIFY(journal.write(unit(22, 1, DAY_ONE, QStringLiteral("Участок 1"), 1), &error));
+        QVERIFY(!journal.exportTo(path, &error));
+        QVERIFY2(error.contains(QStringLiteral("сам журнал")) && error.contains(QDir::toNativeSeparators(path)),
+                 qPrintable(error));
+        QVERIFY(journal.write(unit(22, 1, DAY_ONE + 1000, QStringLiteral("Участок 1"), 1), &error));
+        // Both sessions there for another program reading the journal while it is open.
+        QProcess reader;
+        reader.start(QStringLiteral(JOURNAL_READER), {journalPath});
+        QVERIFY(reader.waitForFinished(60000));
+        QCOMPARE(reader.readAllStandardOutput().trimmed(), QByteArray("2"));
+        QVERIFY(!journal.filesReplaced());
+    }
+    QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
 }
 
 QTEST_GUILESS_MAIN(tst_Journal)
