@@ -35,6 +35,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <functional>
 #include <cstdio>
@@ -634,6 +635,9 @@ void replyTimes(int rounds)
     std::fflush(stdout);
 }
 
+void unitEnd();
+void closing();
+
 // How long the search takes to bring up the panel, with the unit where a restart or a lost
 // link leaves it; what a port with nothing on it costs; how long a 13-second pause costs.
 void search()
@@ -721,6 +725,92 @@ void search()
                 "ended\n",
                 pause.elapsed() / 1000.0, back / 1000.0);
     DestroyForms();
+    unitEnd();
+    closing();
+}
+
+// The cable's far end carried to the next post, the adapter left in: the unit falls silent, the
+// next one answers 3 s into the countdown; from its first answer to its first polling request
+// (the unit's own clock), over a few moves.
+void unitEnd()
+{
+    setAlarmSoundFactory(&silentAlarm);
+    auto move = [](SimConfig::Kind kind, bool powerCycled) {
+        QTemporaryDir dir;
+        QDir::setCurrent(dir.path());
+        SimConfig config;
+        config.paceAtLineRate = true;
+        SimulatedDetector sim(config);
+        sim.open();
+        qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
+        CreateForms();
+        fmMain->show();
+        timeUntil([] { return fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent
+                              && !fmMain->connection->link->switching(); }, 30000);
+        waitMs(500);
+        sim.setSilent(true);
+        timeUntil([] { return fmMain->connection->tiRepair->isActive(); }, 10000);
+        waitMs(3000);
+        const qint32 baud = kind == SimConfig::Transmitter ? 4800 : 57600;
+        qint64 polledAt = -1;
+        QObject::connect(&sim, &SimulatedDetector::requestReceived, &sim, [&](const SimRequest& q) {
+            if (polledAt < 0 && q.answered && q.baud == baud && fmMain->connection->FlagReply()
+                && DispObmen->VidObmen() == permanent)
+                polledAt = q.atMs;
+        });
+        if (powerCycled) {
+            sim.state().kind = kind;
+            sim.powerCycle();
+        }
+        const qint64 from = sim.elapsedMs();
+        sim.setSilent(false);
+        timeUntil([&] { return polledAt >= 0; }, 30000);
+        DestroyForms();
+        return double(polledAt - from);
+    };
+    for (const auto& [name, kind, cycled] : {std::tuple{"receiver at the next post", SimConfig::Receiver, true},
+                                             {"transmitter at the next post", SimConfig::Transmitter, true},
+                                             {"the same receiver back at 57600", SimConfig::Receiver, false}}) {
+        QList<double> ms;
+        for (int i = 0; i < 5; ++i)
+            ms << move(kind, cycled);
+        std::sort(ms.begin(), ms.end());
+        std::printf("unit silent, then %s answering: polled %.0f ms (median), %.0f ms at worst over %d moves\n",
+                    name, ms[ms.size() / 2], ms.last(), int(ms.size()));
+    }
+    std::fflush(stdout);
+}
+
+// Closing the window after polling a line whose replies come faster than its speed could carry
+// the requests (a radio or network serial link), at 4800 bit/s; and a search's speed change.
+void closing()
+{
+    setAlarmSoundFactory(&silentAlarm);
+    for (int seconds : {2, 10}) {
+        QTemporaryDir dir;
+        QDir::setCurrent(dir.path());
+        SimConfig config;
+        config.kind = SimConfig::Transmitter;
+        config.nominalSpeed = true;
+        SimulatedDetector sim(config);
+        sim.open();
+        qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
+        CreateForms();
+        fmMain->show();
+        timeUntil([] { return fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent; }, 30000);
+        const int mark = int(sim.requests().size());
+        waitMs(seconds * 1000);
+        const int polls = int(sim.requests().size()) - mark;
+        QElapsedTimer t;
+        t.start();
+        fmMain->close();
+        const double closeMs = t.nsecsElapsed() / 1e6;
+        DestroyForms();
+        std::printf("closing after %d s of polling at 4800 bit/s on a line without wire time (%d polls, "
+                    "%.0f s of wire time): %.1f ms\n",
+                    seconds, polls, polls * 10 * 10 / 4800.0, closeMs);
+    }
+    std::fflush(stdout);
 }
 
 // The capture's growth while polling, in bytes a second at each usual speed, the program in this
@@ -941,6 +1031,12 @@ int main(int argc, char** argv)
     // "tone" the aiming tone's latency.
     if (argc > 1 && QByteArray(argv[1]) == "search") {
         search();
+        return 0;
+    }
+    // "fence": the next unit at the cable's far end, and closing, only.
+    if (argc > 1 && QByteArray(argv[1]) == "fence") {
+        unitEnd();
+        closing();
         return 0;
     }
     if (argc > 1 && QByteArray(argv[1]) == "tone") {

@@ -6,6 +6,7 @@
 #include "connection/ReportFile.h"
 #include "connection/SafeFile.h"
 #include "connection/TextCodec.h"
+#include "connection/UnitListener.h"
 #include "connection/texts.h"
 #include "serial/PortCatalog.h"
 #include "serial/PortWatch.h"
@@ -53,10 +54,12 @@ DetectorConnection::DetectorConnection(QObject* parent)
       tiTimeWaitRepl(link->tiTimeWaitRepl),
       fRep(new ReportFile),
       portWatch(new PortWatch(this)),
+      listener(new UnitListener(this)),
       tiRepair(new QTimer(this)),
       tiStep(new QTimer(this))
 {
     connect(portWatch, &PortWatch::portsAppeared, this, &DetectorConnection::portsAppeared);
+    connect(listener, &UnitListener::answered, this, &DetectorConnection::somebodyAnswered);
     tiRepair->setInterval(1000);
     tiStep->setSingleShot(true);
     tiStep->setTimerType(Qt::PreciseTimer);
@@ -117,6 +120,7 @@ void DetectorConnection::bbFindClick()
     if (FPlayback)
         return;
     tiRepair->stop();
+    listener->stop();
     FWaitingForPort = false;
     emit searchStarted();
     link->dispatcher.Init();
@@ -146,6 +150,7 @@ void DetectorConnection::stop()
     tiStep->stop();
     FNextStep = nullptr;
     tiRepair->stop();
+    listener->stop();
     ComPortList.clear();
     fRep->close();
 }
@@ -274,7 +279,12 @@ void DetectorConnection::after(int ms, std::function<void()> step)
 
 // ---- Search ----
 
-void DetectorConnection::EnumPorts2() { ComPortList = PortCatalog::systemPorts().mid(0, MAX_PORTS); }
+void DetectorConnection::EnumPorts2()
+{
+    const QStringList ports = PortCatalog::systemPorts();
+    FPortsListed = int(ports.size());
+    ComPortList = ports.mid(0, MAX_PORTS);
+}
 
 bool DetectorConnection::FindPort(const QString& PortName)
 {
@@ -330,8 +340,11 @@ void DetectorConnection::ScanPorts()
                                std::uint8_t(4), std::uint8_t(5)})
             if (i < 6 && !FSearchSpeeds.contains(CPS_INDEX[i]))
                 FSearchSpeeds << CPS_INDEX[i];
-        if (!params.is_com)
+        if (!params.is_com) {
             EnumPorts2();
+            if (FPortsListed > MAX_PORTS)
+                addLogLine(QString::fromUtf8(LOG_PORTS_CUT).arg(FPortsListed).arg(MAX_PORTS), false);
+        }
         // A port just plugged in is most likely the one the installer means.
         for (auto it = FFirstPorts.crbegin(); it != FFirstPorts.crend(); ++it)
             if (ComPortList.removeAll(*it) > 0)
@@ -473,16 +486,23 @@ void DetectorConnection::afterMissedReply()
     }
     AddEvent(QString::fromUtf8(EVENT_LINK_LOST));
     SetFlagReply(false);
-    // Unplugged: nothing will answer on that port until it is back, and then at once.
-    if (!PortWatch::present(FCOMPortName)) {
-        FWaitingForPort = true;
-        SetCountTiRepair(0);
-        emit linkLost();
-        return;
-    }
     SetCountTiRepair(REPAIR_SECONDS);
     tiRepair->start();
+    // Unplugged: nothing will answer on that port until it is back, and then it is searched
+    // at once (portsAppeared); the countdown is for a unit on another port.
+    FWaitingForPort = !PortWatch::present(FCOMPortName);
+    if (!FWaitingForPort)
+        listener->start(FCOMPortName, COMP->ComPortSpeed(), addr_obmen);
     emit linkLost();
+}
+
+void DetectorConnection::somebodyAnswered()
+{
+    if (FStopped || FFlagReply || FInSearch || !tiRepair->isActive())
+        return;
+    // The port that answered is searched first; with -COM it is the only one anyway.
+    FFirstPorts = params.is_com ? QStringList() : QStringList{listener->port()};
+    bbFindClick();
 }
 
 void DetectorConnection::tiRepairTimer()
@@ -702,7 +722,8 @@ void DetectorConnection::ReceiverFound()
     if (FScreen)
         FScreen->ReceiverFound();
     addLogLine(QString::fromUtf8(LOG_SUCCESS), false);
-    addLogLine(QString::fromUtf8(LOG_SPEED_SWITCH) + params.val_baud, true);
+    // The speed the line goes to: 4800 for a unit that twice did not follow the command.
+    addLogLine(QString::fromUtf8(LOG_SPEED_SWITCH) + baudText(CPS_INDEX[link->WorkingSpeedIndex()]), true);
     emit linkEstablished();
 }
 

@@ -23,6 +23,7 @@ class PortWatch;
 class QTimer;
 class ReplyTimer;
 class ReportFile;
+class UnitListener;
 
 class DetectorConnection : public QObject, public DetectorView {
     Q_OBJECT
@@ -76,8 +77,8 @@ public:
     bool FlagReply() const { return FFlagReply; }
     // True while a search goes through the ports, until it finds a unit or gives up.
     bool searching() const;
-    // The link was lost with its port: there is no countdown, the next port that appears is
-    // searched at once.
+    // The link was lost with its port: the port is searched at once when it is back; the
+    // countdown runs for the other ports.
     bool waitingForPort() const { return FWaitingForPort; }
 
     // The exchange: port, reply timer, dispatcher.
@@ -131,6 +132,10 @@ public:
     // Ports that appeared while nothing answers: searched at once, before the others.
     void portsAppeared(const QStringList& ports);
     PortWatch* portWatch;
+    // While the countdown runs, the lost unit's port is asked quietly whether anybody is
+    // there; an answer ends the countdown and that port is searched at once.
+    UnitListener* listener;
+    void somebodyAnswered();
 
     // ---- Supervision ----
     void tiTimeWaitReplTimer();
@@ -216,6 +221,8 @@ private:
     bool FInSearch = false;
     bool FWaitingForPort = false;
     QStringList FFirstPorts;
+    // How many ports the system listed at the last look, before the list was cut.
+    int FPortsListed = 0;
     QString FCOMPortName;
     std::uint8_t FComportListIndex = 0;
     QList<TComPortBaudRate> FSearchSpeeds;

@@ -90,16 +90,20 @@ std::optional<int> numberInRange(const QString& text, int low, int high)
 bool CommandLine::fail(const char* what)
 {
     QString echo;
-    for (const QString& arg : std::as_const(FArguments))
+    for (const QString& arg : FTyped)
         echo += arg + QLatin1Char(' ');
     FError = QString::fromUtf8(PARAM_ERROR_HEAD) + echo + QString::fromUtf8(what) + QString::fromUtf8(PARAM_ERROR_TAIL);
     return false;
 }
 
-bool CommandLine::takePlayback()
+void CommandLine::takePlayback()
 {
     QStringList rest;
     bool paceGiven = false;
+    const auto fault = [this](const char* what) {
+        if (!FPlaybackFault)
+            FPlaybackFault = what;
+    };
     for (int i = 0; i < FArguments.size(); ++i) {
         const QString U = FArguments[i].toUpper();
         if (U != KEY_PLAY && U != KEY_PACE) {
@@ -107,8 +111,11 @@ bool CommandLine::takePlayback()
             continue;
         }
         // The value is the next argument, whatever it looks like: a file may be called "-x".
-        if (i + 1 >= FArguments.size() || FArguments[i + 1].isEmpty())
-            return fail(U == KEY_PLAY ? PARAM_ERROR_PLAY : PARAM_ERROR_PACE);
+        if (i + 1 >= FArguments.size() || FArguments[i + 1].isEmpty()) {
+            fault(U == KEY_PLAY ? PARAM_ERROR_PLAY : PARAM_ERROR_PACE);
+            ++i;
+            continue;
+        }
         const QString value = FArguments[++i];
         if (U == KEY_PLAY) {
             playFile = value;
@@ -120,22 +127,23 @@ bool CommandLine::takePlayback()
         else if (value.compare(QLatin1String("max"), Qt::CaseInsensitive) == 0)
             playPace = 0;
         else
-            return fail(PARAM_ERROR_PACE);
+            fault(PARAM_ERROR_PACE);
     }
     // A pace for nothing to play is a mistake worth saying.
     if (paceGiven && playFile.isEmpty())
-        return fail(PARAM_ERROR_PACE);
+        fault(PARAM_ERROR_PACE);
     FArguments = rest;
-    return true;
 }
 
 bool CommandLine::param_analyze()
 {
-    // The playback's options come in pairs and do not count against the four.
-    if (!takePlayback())
-        return false;
+    // The playback's options come in pairs and do not count against the four; the count is
+    // the first rule, whatever their values.
+    takePlayback();
     if (FArguments.size() > MAX_ARGUMENTS)
         return fail(PARAM_ERROR_COUNT);
+    if (FPlaybackFault)
+        return fail(FPlaybackFault);
 
     for (const QString& arg : std::as_const(FArguments)) {
         const QString U = arg.toUpper();

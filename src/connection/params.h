@@ -22,7 +22,7 @@ struct RParamStruct {
 // one at fault, which ends the reading with the text the user is shown.
 class CommandLine {
 public:
-    explicit CommandLine(QStringList arguments) : FArguments(std::move(arguments)) {}
+    explicit CommandLine(QStringList arguments) : FArguments(arguments), FTyped(std::move(arguments)) {}
     // False with errorText(); what the arguments before the fault set is kept.
     bool param_analyze();
     QString errorText() const { return FError; }
@@ -41,9 +41,13 @@ public:
 
 private:
     bool fail(const char* what);
-    // Takes --play and --pace (each with its value) out of the arguments.
-    bool takePlayback();
+    // Takes --play and --pace (each with its value) out of the arguments. What is wrong with
+    // them is said only once the rest has been counted: the first fault in their order.
+    void takePlayback();
     QStringList FArguments;
+    // As typed, for the echo of a refused command line.
+    const QStringList FTyped;
+    const char* FPlaybackFault = nullptr;
     QString FError;
 };
 

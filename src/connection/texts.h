@@ -9,6 +9,8 @@ inline constexpr char LOG_FAILURE[] = "Неуспешно!";
 inline constexpr char LOG_ATTEMPT_SPEED[] = "Попытка соединения на скорости ";
 inline constexpr char LOG_SUCCESS[] = "Успешно!";
 inline constexpr char LOG_SPEED_SWITCH[] = "Переход на скорость обмена ";
+// More ports than a search goes through: %1 how many the system lists, %2 how many are searched.
+inline constexpr char LOG_PORTS_CUT[] = "Портов в системе %1, поиск только на первых %2";
 inline constexpr char CONNECT_LOG_FILE[] = "Connect.txt";
 
 inline constexpr char MSG_WAIT[] = "Ждите...";
@@ -24,7 +26,7 @@ inline constexpr char C2[] =
     "Возможные причины:\n\r1.Не включено питание извещателя\n\r2.Не подсоединен кабель USB\n\r"
     "3.Прошло время ожидания ответа\n\r\n\rВосстановите связь или завершите программу";
 
-// The link lost with its port (the cable pulled): no countdown, the port's return is awaited.
+// The link lost with its port (the cable pulled): the port is searched as soon as it is back.
 // %1 is the port.
 inline constexpr char C_PORT_GONE[] =
     "Порт %1 пропал из системы:\n\rотсоединен кабель USB.\n\r\n\r"

@@ -46,14 +46,11 @@ void TfmMain::showLinkLost()
         leRepair->clear();
         return;
     }
-    if (connection->waitingForPort()) {
-        // Nothing to count down to: the search starts when the port is back, or when asked.
-        VivError(QString::fromUtf8(MSG_LINK_LOST), QString::fromUtf8(C_PORT_GONE).arg(connection->portName()));
-        leRepair->setEnabled(false);
-        leRepair->clear();
-        return;
-    }
-    VivError(QString::fromUtf8(MSG_LINK_LOST), QString::fromUtf8(C2));
+    // Its port gone, the unit is searched for as soon as the port is back; the countdown
+    // runs all the same for a unit on another port.
+    VivError(QString::fromUtf8(MSG_LINK_LOST), connection->waitingForPort()
+                                                    ? QString::fromUtf8(C_PORT_GONE).arg(connection->portName())
+                                                    : QString::fromUtf8(C2));
     bbFind->setEnabled(false);
     leRepair->setEnabled(true);
 }

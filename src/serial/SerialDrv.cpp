@@ -90,10 +90,14 @@ bool TSerialPortDriver::SendData(const std::uint8_t* DataPtr, std::uint32_t Data
         written += qMax<qint64>(0, rest);
         FComPortHandle->flush();
     }
-    // Ten bits a byte at the line's speed, after whatever was still going out.
+    // Ten bits a byte at the line's speed, counted from now. A request goes out only once the
+    // one before was answered or given up, so nothing of it is left on a wire; adding up
+    // instead would let a line that answers faster than the wire carries (a pseudo-terminal,
+    // an adapter with a buffer of its own) run the clock ahead without end, and every close
+    // and speed change would sleep it out.
     const qint64 now = FClock.nsecsElapsed();
     const qint64 wireNs = qint64(DataSize) * 10 * 1000000000LL / qMax<qint64>(1, Win32BaudRates[FComPortBaudRate]);
-    FWireFreeAtNs = qMax(FWireFreeAtNs, now) + wireNs;
+    FWireFreeAtNs = now + wireNs;
     // A write error closes the port from inside flush(): what the port took in is then lost.
     if (!FComPortHandle)
         return false;

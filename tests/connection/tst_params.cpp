@@ -39,6 +39,8 @@ private slots:
     void analyze();
     void playback_data();
     void playback();
+    void refusal_data();
+    void refusal();
     void refusedCommandLineEndsTheProgram();
 
 private:
@@ -149,6 +151,42 @@ void tst_Params::playback()
         QCOMPARE(commandLine.playFile, file);
         QCOMPARE(commandLine.playPace, pace);
     }
+}
+
+void tst_Params::refusal_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    const QString count = QString::fromUtf8(PARAM_ERROR_COUNT);
+    const QString pace = QString::fromUtf8(PARAM_ERROR_PACE);
+    const QString play = QString::fromUtf8(PARAM_ERROR_PLAY);
+    const QString addr = QString::fromUtf8(PARAM_ERROR_ADDR);
+    // The count is the first rule: the playback's values are not looked at before it.
+    QTest::newRow("five and a bad pace") << QStringList{"a", "b", "c", "d", "e", "--pace", "3"} << count;
+    QTest::newRow("five and a pace of nothing") << QStringList{"a", "b", "c", "d", "e", "--pace", "10"} << count;
+    QTest::newRow("five and a file") << QStringList{"a", "--play", "x.dcap", "b", "c", "d", "e"} << count;
+    QTest::newRow("five, the file missing") << QStringList{"a", "b", "c", "d", "e", "--play"} << count;
+    // Then the playback's pair, before the other options, first fault first.
+    QTest::newRow("four and a bad pace") << QStringList{"-ADDR0", "b", "c", "d", "--play", "x.dcap", "--pace", "3"} << pace;
+    QTest::newRow("file missing, then a bad pace") << QStringList{"--play", "", "--pace", "3"} << play;
+    QTest::newRow("bad pace, then the file missing") << QStringList{"--pace", "3", "--play"} << pace;
+    // The pair is echoed too, where it was typed.
+    QTest::newRow("a refused address with a file") << QStringList{"--play", "x.dcap", "-ADDR0"} << addr;
+    QTest::newRow("a refused address, pace and file") << QStringList{"-addr0", "--PACE", "max", "--play", "x y.dcap"} << addr;
+}
+
+// The box shows every argument as typed, the playback's pair included, then the rule broken.
+void tst_Params::refusal()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    qputenv("DORVIK_SERIAL_PORTS", "");
+    CommandLine commandLine(arguments);
+    QVERIFY(!commandLine.param_analyze());
+    QString echo;
+    for (const QString& a : arguments)
+        echo += a + ' ';
+    QCOMPARE(commandLine.errorText(), QString::fromUtf8(PARAM_ERROR_HEAD) + echo + error + QString::fromUtf8(PARAM_ERROR_TAIL));
 }
 
 void tst_Params::analyze()

@@ -40,6 +40,7 @@ private slots:
     void nextPortContinuesTheSeries();
     void noDetectorOnAnyPort();
     void missingPortsArePassedAtOnce();
+    void moreThan256PortsSaidInTheLog();
     void noPortsThenFindAgain();
     void linkLostAndRecovered();
     void closedDuringTheSearchPause();
@@ -167,6 +168,23 @@ void tst_Search::missingPortsArePassedAtOnce()
     }
 }
 
+void tst_Search::moreThan256PortsSaidInTheLog()
+{
+    QStringList ports;
+    for (int i = 0; i < 300; ++i)
+        ports << QStringLiteral("/dev/dorvik-missing-%1").arg(i);
+    ProgramFixture program(ports);
+    QSignalSpy failed(fmMain->connection, &DetectorConnection::searchFailed);
+    program.start();
+    QVERIFY(failed.wait(120000));
+    const QStringList log = logLines();
+    QCOMPARE(log.value(2), text(LOG_PORTS_CUT).arg(300).arg(256));
+    QCOMPARE(log.value(3), text(LOG_ATTEMPT) + ports[0]);
+    QVERIFY(log.contains(text(LOG_ATTEMPT) + ports[255]));
+    QVERIFY(!log.contains(text(LOG_ATTEMPT) + ports[256]));
+    QVERIFY(program.readFile(text(CONNECT_LOG_FILE)).contains(toCp1251(log.value(2))));
+}
+
 void tst_Search::noPortsThenFindAgain()
 {
     ProgramFixture program;
@@ -227,8 +245,10 @@ void tst_Search::linkLostAndRecovered()
     QCOMPARE(report.count("\r\n"), 1);
     QVERIFY(report.endsWith(" " + toCp1251(text(EVENT_LINK_LOST)) + "\r\n"));
 
-    // The unit comes back as after a power cut: at its search speed.
+    // The unit comes back as after a power cut, at its search speed, once the countdown is
+    // over: nothing answers the quiet requests on its port meanwhile.
     receiver.state().baud = 4800;
+    QTRY_VERIFY_WITH_TIMEOUT(countdown.contains(QLatin1String("0")), 20000);
     receiver.setSilent(false);
     QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->FlagReply(), 20000);
     QCOMPARE(countdown, (QStringList{"12", "11", "10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));

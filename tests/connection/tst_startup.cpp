@@ -79,6 +79,7 @@ struct Run {
 };
 }  // namespace
 Q_DECLARE_METATYPE(Moment)
+Q_DECLARE_METATYPE(SimConfig::Kind)
 
 class tst_Startup : public QObject {
     Q_OBJECT
@@ -87,6 +88,8 @@ private slots:
     void signalAt_data();
     void signalAt();
     void lostDisplay();
+    void signalAfterPollingALineFasterThanItsSpeed_data();
+    void signalAfterPollingALineFasterThanItsSpeed();
     void killedWhileWritingSettings();
 };
 
@@ -234,6 +237,63 @@ void tst_Startup::lostDisplay()
     qInfo("ended %lld ms after the display went", ending.elapsed());
     QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(readAll(run.settings()), kWrittenSettings);
+}
+
+void tst_Startup::signalAfterPollingALineFasterThanItsSpeed_data()
+{
+    QTest::addColumn<SimConfig::Kind>("kind");
+    QTest::addColumn<bool>("keepsItsSpeed");
+    // Polled at 4800 bit/s, where every request takes longest on the wire (at 57600 a
+    // request's 1.7 ms is less than the round trip takes, and nothing adds up).
+    QTest::newRow("transmitter") << SimConfig::Transmitter << false;
+    QTest::newRow("receiver that stays at 4800") << SimConfig::Receiver << true;
+}
+
+// A radio or network serial link answers sooner than the line's speed could carry a request.
+// Counting each request's wire time on top of the last one's would put the line's end ever
+// further ahead of the real time, and closing would wait all of that out.
+void tst_Startup::signalAfterPollingALineFasterThanItsSpeed()
+{
+    QFETCH(SimConfig::Kind, kind);
+    QFETCH(bool, keepsItsSpeed);
+    SimConfig config;
+    config.kind = kind;
+    config.nominalSpeed = true;
+    config.ignoreSetBr = keepsItsSpeed;
+    SimulatedDetector unit(config);
+    QVERIFY(unit.open());
+    Run run;
+    run.start({unit.slavePath()}, {});
+    QVERIFY(run.process.waitForStarted());
+
+    // Polled until the requests' wire times add up to 8 s more than the time they took: a
+    // clock that adds them up would keep the program that long after the signal.
+    const qint32 pollingBaud = 4800;
+    const auto aheadMs = [&] {
+        qint64 wireNs = 0, first = -1, last = 0;
+        for (const SimRequest& q : unit.requests())
+            if (q.answered && q.baud == pollingBaud) {
+                wireNs += qint64(q.raw.size()) * 10 * 1000000000 / q.baud;
+                first = first < 0 ? q.atMs : first;
+                last = q.atMs;
+            }
+        return first < 0 ? 0 : wireNs / 1000000 - (last - first);
+    };
+    const qint64 targetMs = 8000;
+    QElapsedTimer polling;
+    polling.start();
+    QTRY_VERIFY_WITH_TIMEOUT(aheadMs() > targetMs, 120000);
+    qInfo("the line ran %lld ms ahead after %lld ms", aheadMs(), polling.elapsed());
+
+    QElapsedTimer ending;
+    ending.start();
+    QCOMPARE(::kill(pid_t(run.process.processId()), SIGTERM), 0);
+    QVERIFY(run.process.waitForFinished(60000));
+    qInfo("ended %lld ms after the signal", ending.elapsed());
+    // A second at most; the margin is for a busy machine, far below what the line ran ahead.
+    QVERIFY2(ending.elapsed() < 3000, qPrintable(QString::number(ending.elapsed())));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(readAll(run.settings()).left(8), QByteArray("[INTERF]"));
 }
 
 void tst_Startup::killedWhileWritingSettings()

@@ -6,6 +6,7 @@
 #include "ProgramWithUnit.h"
 #include "SimulatedDetector.h"
 #include "connection/DetectorLink.h"
+#include "connection/TextCodec.h"
 #include "connection/texts.h"
 #include "dialogs/addr.h"
 #include "dialogs/liter.h"
@@ -324,6 +325,9 @@ void tst_Recovery::unitThatKeepsItsSpeed()
     QCOMPARE(fmMain->stBaud->text(), QStringLiteral("4800"));
     QVERIFY(fmMain->stPered->isVisible());
     QCOMPARE(fmMain->stPered->text(), text(SPEED_REFUSED_NOTE).arg(57600));
+    // The log names the speed the line went to, not the one asked for.
+    QVERIFY(rig.program.readFile(text(CONNECT_LOG_FILE)).endsWith(toCp1251(text(LOG_SPEED_SWITCH) + "4800") + "\r\n"));
+    QCOMPARE(logLines().constLast(), text(LOG_SPEED_SWITCH) + "4800");
     // The third time the unit was told the speed it keeps.
     int speedCommands = 0;
     for (const SimRequest& q : rig.sim.requests())

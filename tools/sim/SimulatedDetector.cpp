@@ -358,7 +358,7 @@ void SimulatedDetector::holdFrame(const QByteArray& raw)
     in.request.garbled = !a.lineInUse;
     in.lineGeneration = a.lineGeneration;
     const qint32 wireBaud = a.baud > 0 ? a.baud : FState.baud;
-    in.dueNs = a.atNs + qint64(raw.size()) * 10 * 1000000000 / wireBaud;
+    in.dueNs = FState.nominalSpeed ? a.atNs : a.atNs + qint64(raw.size()) * 10 * 1000000000 / wireBaud;
     FIncoming.append(std::move(in));
     if (!FJudgeTimer.isActive())
         judgeDue();

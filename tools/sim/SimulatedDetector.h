@@ -46,6 +46,10 @@ struct SimConfig {
     bool paceAtLineRate = false; // send replies byte-paced at 10 bits per byte of the unit's speed
     int processingDelayMs = 0; // delay before answering
     bool ignoreSetBr = false;  // acknowledge COM_CF_SETBR but keep the old speed
+    // The line's speed is only a name (a radio or network serial link, a converter that takes a
+    // request in whole): a request is judged as soon as it is in, not after its wire time, so
+    // replies come back faster than the line's speed could carry the requests.
+    bool nominalSpeed = false;
 };
 
 class SimulatedDetector : public QObject {

@@ -62,6 +62,7 @@ the defaults of every unit that follows.
                        0..154, the crossing's length, the quiet after it in ms; default: a demo
                        mix, some crossings under the default threshold)
   --ignore-setbr       acknowledge a change of line speed but keep the old speed
+  --nominal-speed      answer a request as soon as it is in, without its time on the wire
   --vanish-after S     unplug the unit after S seconds
 
 Other options:
@@ -195,6 +196,8 @@ bool parse(Arguments& a, std::vector<UnitPlan>& units, QString& portsFile, int& 
                 return false;
         } else if (opt == "--ignore-setbr") {
             c.ignoreSetBr = true;
+        } else if (opt == "--nominal-speed") {
+            c.nominalSpeed = true;
         } else if (opt == "--silent-after") {
             if (!a.number(opt, 1, 1000000, s.silentAfterReplies))
                 return false;
