@@ -68,6 +68,21 @@ bool chooseLetter(int letter)
     return dialog.came() && fmMain->Detector.FLit == letter;
 }
 
+// One unit of the pair on the letter given: the receiver a model 22 at address 7 with the
+// test's threshold, the transmitter as it comes.
+SimConfig pairUnit(SimConfig::Kind kind, int letter)
+{
+    SimConfig config;
+    config.kind = kind;
+    config.letterIndex = quint8(letter - 1);
+    if (kind == SimConfig::Receiver) {
+        config.threshold = THRESHOLD;
+        config.model = 22;
+        config.address = 7;
+    }
+    return config;
+}
+
 QList<QByteArray> csvRows(const SessionRecord& record, const QString& path)
 {
     QString error;
@@ -107,16 +122,8 @@ void tst_Commission::pairWithAWalkTest_data()
 void tst_Commission::pairWithAWalkTest()
 {
     QFETCH(int, receiverLetter);
-    SimConfig txConfig;
-    txConfig.kind = SimConfig::Transmitter;
-    txConfig.letterIndex = 2;
-    SimulatedDetector transmitter(txConfig);
-    SimConfig rxConfig;
-    rxConfig.threshold = THRESHOLD;
-    rxConfig.model = 22;
-    rxConfig.address = 7;
-    rxConfig.letterIndex = quint8(receiverLetter - 1);
-    SimulatedDetector receiver(rxConfig);
+    SimulatedDetector transmitter(pairUnit(SimConfig::Transmitter, 3));
+    SimulatedDetector receiver(pairUnit(SimConfig::Receiver, receiverLetter));
     QVERIFY(transmitter.open() && receiver.open());
 
     // One cable carried from unit to unit: the same port name, another device behind it.
@@ -361,16 +368,8 @@ void tst_Commission::siteReportTellsTheSite()
 {
     // A transmitter set and named before any journal was chosen, the cable carried to its
     // receiver, the receiver walked and its record written; the journal chosen in between.
-    SimConfig txConfig;
-    txConfig.kind = SimConfig::Transmitter;
-    txConfig.letterIndex = 2;
-    SimulatedDetector transmitter(txConfig);
-    SimConfig rxConfig;
-    rxConfig.threshold = THRESHOLD;
-    rxConfig.model = 22;
-    rxConfig.address = 7;
-    rxConfig.letterIndex = 2;
-    SimulatedDetector receiver(rxConfig);
+    SimulatedDetector transmitter(pairUnit(SimConfig::Transmitter, 3));
+    SimulatedDetector receiver(pairUnit(SimConfig::Receiver, 3));
     QVERIFY(transmitter.open() && receiver.open());
     QTemporaryDir site;
     const QString port = site.filePath(QStringLiteral("usb-adapter"));
