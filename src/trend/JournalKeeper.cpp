@@ -43,20 +43,28 @@ JournalSession journalSummary(const SessionRecord& record)
     s.alignMax = hold.max;
     s.alignLast = hold.last;
     const WalkTest& walk = record.walk();
-    for (const WalkCrossing& c : walk.crossings()) {
-        if (!c.ended)
-            continue;
-        JournalWalkRow row;
-        row.atMs = s.startedMs + c.peakMs;
-        row.place = c.place;
-        row.peak = c.peak;
-        row.threshold = c.threshold;
-        row.marginVolts = c.marginVolts();
-        row.detected = c.detected();
-        if (const auto delay = c.alarmDelayMs())
-            row.delayMs = int(*delay);
-        s.walk << row;
-    }
+    const auto rows = [&s](const std::vector<WalkCrossing>& crossings, std::optional<qint64> clearedMs) {
+        QVector<JournalWalkRow> out;
+        for (const WalkCrossing& c : crossings) {
+            if (!c.ended)
+                continue;
+            JournalWalkRow row;
+            row.atMs = s.startedMs + c.peakMs;
+            row.place = c.place;
+            row.peak = c.peak;
+            row.threshold = c.threshold;
+            row.marginVolts = c.marginVolts();
+            row.detected = c.detected();
+            if (const auto delay = c.alarmDelayMs())
+                row.delayMs = int(*delay);
+            row.clearedMs = clearedMs;
+            out << row;
+        }
+        return out;
+    };
+    s.walk = rows(walk.crossings(), std::nullopt);
+    for (const ClearedWalk& w : walk.cleared())
+        s.cleared += rows(w.crossings, s.startedMs + w.clearedMs);
     if (!s.walk.isEmpty())
         s.walkPassed = walk.verdict().passed();
     return s;
@@ -239,6 +247,9 @@ void JournalKeeper::chooseSite(QWidget* parent)
     // journal was chosen is part of its section too.
     for (Kept& kept : FKept)
         write(kept, true);
+    // A failure said about the old file stopped the updates; the session goes on into this one.
+    if (FEnabled && this->current())
+        FTimer->start();
 }
 
 void JournalKeeper::failed(const QString& message)

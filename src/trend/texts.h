@@ -181,6 +181,13 @@ inline constexpr char WALK_LA_PLACE[] = "Место:";
 inline constexpr char WALK_LA_MARGIN[] = "Запас:";
 inline constexpr char WALK_MARGIN_SUFFIX[] = " % порога";
 inline constexpr char WALK_BB_CLEAR[] = "Очистить";
+inline constexpr char WALK_CLEAR_TITLE[] = "Проверка зоны";
+// %1: the crossings so far.
+inline constexpr char WALK_CLEAR_ASK[] =
+    "Очистить проверку зоны (пересечений: %1) и начать её заново?\n\n"
+    "Очищенная проверка не пропадёт: она останется в журнале объекта с пометкой «очищена».";
+inline constexpr char WALK_CLEAR_YES[] = "Очистить";
+inline constexpr char WALK_CLEAR_NO[] = "Отмена";
 inline constexpr char WALK_PLACES_DEFAULT[] =
     "Середина участка, в рост|Середина участка, пригнувшись|У передатчика|У приёмника|Низина|У столба";
 inline constexpr char WALK_COL_NUMBER[] = "№";

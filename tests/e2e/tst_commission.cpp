@@ -12,6 +12,7 @@
 #include "trend/SiteReport.h"
 #include "protocol/DetectorUnits.h"
 #include "trend/CommissioningReport.h"
+#include "trend/JournalKeeper.h"
 #include "trend/SessionBook.h"
 #include "trend/SessionCsv.h"
 #include "trend/SessionRecord.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -141,6 +143,33 @@ void typeSection(const QString& section)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
+// What the journal the program keeps now holds of a session, as another reader finds it.
+std::optional<JournalSession> journalled(const SessionRecord& record)
+{
+    SiteJournal journal;
+    QString error;
+    if (!journal.open(fmMain->journal->path(), &error))
+        return std::nullopt;
+    for (const JournalSession& s : journal.sessions())
+        if (s.startedMs == record.startedAt().toMSecsSinceEpoch() && s.ident == record.unit().ident)
+            return s;
+    return std::nullopt;
+}
+
+// The message box up now answered with the button that reads answer; its text.
+WhenModal answerBox(const QString& answer, QString* text)
+{
+    return WhenModal(
+        [answer, text](QWidget* w) {
+            auto* box = static_cast<QMessageBox*>(w);
+            *text = box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == answer)
+                    b->click();
+        },
+        nullptr, [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; });
+}
+
 QList<QByteArray> csvRows(const SessionRecord& record, const QString& path)
 {
     QString error;
@@ -163,6 +192,7 @@ private slots:
     void csvCarriesTheSettingsInForce();
     void recordOfAFailedWalkAfterTheThresholdChanged();
     void siteReportTellsTheSite();
+    void clearAsksAndKeepsTheWalkAsCleared();
 
 private:
     QTemporaryDir FSettings;
@@ -525,6 +555,61 @@ void tst_Commission::siteReportTellsTheSite()
     QVERIFY(!report.contains(QStringLiteral("не подключался")));
     const QString record = pdfText(recordPath);
     QVERIFY2(record.contains(QStringLiteral("%1 У столба 4 1.95 В").arg(crossingTime)), qPrintable(record));
+}
+
+void tst_Commission::clearAsksAndKeepsTheWalkAsCleared()
+{
+    SimConfig config;
+    config.threshold = THRESHOLD;
+    config.model = 22;
+    ProgramWithUnit rig(config);
+    QVERIFY(rig.startPolling(PATIENCE_MS));
+    QTRY_VERIFY_WITH_TIMEOUT(fmMain->SettingDialogsAllowed(), PATIENCE_MS);
+    fmMain->bbTrendClick();
+    TrendWindow* trend = fmMain->fmTrend;
+    {
+        const WhenModal choose = fileDialogAnswer(rig.program.file(QStringLiteral("site.journal")));
+        trend->bbSite->click();
+        QVERIFY(choose.came());
+    }
+    QVERIFY(hold(rig.sim, 20, false, 3));
+    trend->sbWalk->click();
+    QTRY_VERIFY_WITH_TIMEOUT(hold(rig.sim, 20, false, 1) && !walk().learning(), PATIENCE_MS);
+    QVERIFY(cross(rig.sim, QStringLiteral("Середина"), 100, true));
+    QVERIFY(cross(rig.sim, QStringLiteral("У столба"), 110, true));
+    trend->refresh();
+    QCOMPARE(trend->walkPanel->twCrossings->rowCount(), 2);
+
+    // Asked first; thought better of, nothing goes.
+    QString question;
+    {
+        const WhenModal no = answerBox(QStringLiteral("Отмена"), &question);
+        trend->walkPanel->bbClear->click();
+        QVERIFY(no.came());
+    }
+    QVERIFY2(question.contains(QStringLiteral("пересечений: 2")), qPrintable(question));
+    QCOMPARE(walk().crossings().size(), std::size_t(2));
+    QCOMPARE(trend->walkPanel->twCrossings->rowCount(), 2);
+    {
+        const WhenModal yes = answerBox(QStringLiteral("Очистить"), &question);
+        trend->walkPanel->bbClear->click();
+        QVERIFY(yes.came());
+    }
+    QCOMPARE(trend->walkPanel->twCrossings->rowCount(), 0);
+    // The walk goes on afresh: the next crossing is the new walk test's first.
+    QTRY_VERIFY_WITH_TIMEOUT(hold(rig.sim, 20, false, 1) && !walk().learning(), PATIENCE_MS);
+    QVERIFY(cross(rig.sim, QStringLiteral("Низина"), 105, true));
+
+    // The journal keeps the cleared walk as cleared, beside the one that stands.
+    const SessionRecord& record = *fmMain->record;
+    QTRY_VERIFY_WITH_TIMEOUT(journalled(record) && journalled(record)->walk.size() == 1, PATIENCE_MS);
+    const JournalSession kept = *journalled(record);
+    QCOMPARE(kept.walk[0].place, QStringLiteral("Низина"));
+    QCOMPARE(kept.cleared.size(), 2);
+    QCOMPARE(kept.cleared[0].place, QStringLiteral("Середина"));
+    QCOMPARE(kept.cleared[1].place, QStringLiteral("У столба"));
+    for (const JournalWalkRow& r : kept.cleared)
+        QVERIFY(r.clearedMs && *r.clearedMs > r.atMs && *r.clearedMs < kept.walk[0].atMs);
 }
 
 QTEST_MAIN(tst_Commission)
