@@ -20,7 +20,9 @@
 #include "trend/WalkPanel.h"
 #include "trend/WalkTest.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -193,6 +195,7 @@ private slots:
     void recordOfAFailedWalkAfterTheThresholdChanged();
     void siteReportTellsTheSite();
     void clearAsksAndKeepsTheWalkAsCleared();
+    void certificateTypedOnceWithTheLidSeen();
 
 private:
     QTemporaryDir FSettings;
@@ -341,7 +344,7 @@ void tst_Commission::pairWithAWalkTest()
         QVERIFY2(report.contains(line), qPrintable(line + QStringLiteral(" not in: ") + report));
     // The long site name wraps within the page instead of running off it: all of it is there,
     // between its label and the next row's.
-    const qsizetype site = report.indexOf(QStringLiteral("Склад №3"));
+    const qsizetype site = report.indexOf(QStringLiteral("Объект Склад №3"));
     QVERIFY(site >= 0);
     QCOMPARE(report.mid(site, report.indexOf(QStringLiteral("Участок"), site) - site).count(QLatin1Char('x')), 200);
     QVERIFY(!page.contains(QChar(1)));
@@ -610,6 +613,104 @@ void tst_Commission::clearAsksAndKeepsTheWalkAsCleared()
     QCOMPARE(kept.cleared[1].place, QStringLiteral("У столба"));
     for (const JournalWalkRow& r : kept.cleared)
         QVERIFY(r.clearedMs && *r.clearedMs > r.atMs && *r.clearedMs < kept.walk[0].atMs);
+}
+
+void tst_Commission::certificateTypedOnceWithTheLidSeen()
+{
+    SimConfig config;
+    config.threshold = THRESHOLD;
+    config.model = 22;
+    ProgramWithUnit rig(config);
+    QVERIFY(rig.startPolling(PATIENCE_MS));
+    QTRY_VERIFY_WITH_TIMEOUT(fmMain->SettingDialogsAllowed(), PATIENCE_MS);
+    fmMain->bbTrendClick();
+    TrendWindow* trend = fmMain->fmTrend;
+    {
+        const WhenModal choose = fileDialogAnswer(rig.program.file(QStringLiteral("site.journal")));
+        trend->bbSite->click();
+        QVERIFY(choose.came());
+    }
+    typeSection(QStringLiteral("Участок 5"));
+
+    // The installer opens the receiver's lid and closes it again; the panel shows both.
+    rig.sim.state().stateByte = BIT_KR_MASKA;
+    QTRY_COMPARE_WITH_TIMEOUT(fmMain->paKr->text(), QStringLiteral("открыта"), PATIENCE_MS);
+    rig.sim.state().stateByte = 0;
+    QTRY_COMPARE_WITH_TIMEOUT(fmMain->paKr->text(), QStringLiteral("закрыта"), PATIENCE_MS);
+
+    QVERIFY(hold(rig.sim, 20, false, 3));
+    trend->sbWalk->click();
+    QTRY_VERIFY_WITH_TIMEOUT(hold(rig.sim, 20, false, 1) && !walk().learning(), PATIENCE_MS);
+    QVERIFY(cross(rig.sim, QStringLiteral("Середина"), 100, true));
+    trend->sbWalk->click();
+
+    // The fields typed once; the lid ticked already, and not the installer's to untick.
+    bool lidTicked = false, lidEditable = true;
+    const QString recordPath = rig.program.file(QStringLiteral("протокол.pdf"));
+    {
+        const WhenModal asked([&](QWidget* w) {
+            auto* d = static_cast<ReportDialog*>(w);
+            lidTicked = d->cbLid->isChecked();
+            lidEditable = d->cbLid->isEnabled();
+            d->leSite->setText(QStringLiteral("Склад №4"));
+            d->leInstaller->setText(QStringLiteral("Петров П. П."));
+            d->leTransmitterSerial->setText(QStringLiteral("T-0412"));
+            d->leReceiverSerial->setText(QStringLiteral("R-0413"));
+            d->seLength->setValue(150);
+            d->seTransmitterHeight->setValue(0.8);
+            d->seReceiverHeight->setValue(0.85);
+            d->leOverlap->setText(QStringLiteral("с участком 4: 5 м"));
+            d->cbAlarmAtPanel->setChecked(true);
+            d->leWitness->setText(QStringLiteral("Сидоров С. С."));
+            d->accept();
+        }, nullptr, [](QWidget* w) { return qobject_cast<ReportDialog*>(w) != nullptr; });
+        const WhenModal saved = fileDialogAnswer(recordPath);
+        trend->bbReport->click();
+        QVERIFY(asked.came() && saved.came());
+    }
+    QVERIFY(lidTicked);
+    QVERIFY(!lidEditable);
+
+    const QString report = pdfText(recordPath);
+    if (report.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed: scripts/deps.sh installs it");
+    const QStringList expected{
+        QStringLiteral("Протокол настройки · участок: Участок 5 · объект: Склад №4"),
+        QStringLiteral("Длина участка 150 м"),
+        QStringLiteral("Перекрытие с соседними участками с участком 4: 5 м"),
+        QStringLiteral("Заводской номер T-0412 R-0413"),
+        QStringLiteral("Высота установки 0.8 м 0.85 м"),
+        QStringLiteral("Тревога на ПЦН проверено"),
+        QStringLiteral("Вскрытие (крышка) проверено: крышка открыта и закрыта (приёмник,"),
+        QStringLiteral("Питание НЕ ПРОВЕРЕНО"),
+        QStringLiteral("Представитель заказчика ________________________ / Сидоров С. С. /"),
+        QStringLiteral("стр. 1 из 2"),
+        QStringLiteral("стр. 2 из 2"),
+    };
+    for (const QString& line : expected)
+        QVERIFY2(report.contains(line), qPrintable(line + QStringLiteral(" not in: ") + report));
+
+    // The next record of the section offers what was typed for it.
+    QString serial, witness;
+    {
+        const WhenModal again([&](QWidget* w) {
+            auto* d = static_cast<ReportDialog*>(w);
+            serial = d->leTransmitterSerial->text();
+            witness = d->leWitness->text();
+            d->reject();
+        }, nullptr, [](QWidget* w) { return qobject_cast<ReportDialog*>(w) != nullptr; });
+        trend->bbReport->click();
+        QVERIFY(again.came());
+    }
+    QCOMPARE(serial, QStringLiteral("T-0412"));
+    QCOMPARE(witness, QStringLiteral("Сидоров С. С."));
+    // And the journal keeps them for the section, for another laptop and another day.
+    const SessionRecord& record = *fmMain->record;
+    QTRY_VERIFY_WITH_TIMEOUT(journalled(record) && journalled(record)->certificate.witness == witness, PATIENCE_MS);
+    const SectionCertificate kept = journalled(record)->certificate;
+    QCOMPARE(kept.receiverSerial, QStringLiteral("R-0413"));
+    QCOMPARE(kept.lengthM, 150.0);
+    QVERIFY(kept.lidChecked && kept.alarmAtPanel && !kept.powerChecked);
 }
 
 QTEST_MAIN(tst_Commission)
