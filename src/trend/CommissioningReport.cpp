@@ -409,8 +409,11 @@ void walkPart(Pages& pages, const ReportFacts& f, const RecordSummary& r, const 
                         WARNING_INK, points(6));
     pages.paragraph(text(WALK_PRACTICE), 9, false, FOOTER_INK, points(6));
     if (!chart.isNull()) {
-        pages.heading(text(REPORT_SECTION_WALK_CHART));
-        pages.picture(chart);
+        // The heading goes with its chart, never left at the foot of a page.
+        pages.together([&](Pages& p) {
+            p.heading(text(REPORT_SECTION_WALK_CHART));
+            p.picture(chart);
+        });
     }
 }
 
