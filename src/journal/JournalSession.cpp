@@ -14,7 +14,19 @@ bool JournalSession::operator==(const JournalSession& o) const
            && startedMs == o.startedMs && endedMs == o.endedMs && section == o.section && letter == o.letter
            && range == o.range && threshold == o.threshold && mode == o.mode && aligned == o.aligned
            && alignMax == o.alignMax && alignLast == o.alignLast && walkPassed == o.walkPassed && walk == o.walk
-           && report == o.report && site == o.site && installer == o.installer && conditions == o.conditions;
+           && report == o.report && site == o.site && installer == o.installer && conditions == o.conditions
+           && cleared == o.cleared && places == o.places && walkerKg == o.walkerKg && walkerCm == o.walkerCm
+           && noise == o.noise && certificate == o.certificate;
+}
+
+bool SectionCertificate::given() const { return *this != SectionCertificate{}; }
+
+bool SectionCertificate::operator==(const SectionCertificate& o) const
+{
+    return transmitterSerial == o.transmitterSerial && receiverSerial == o.receiverSerial && lengthM == o.lengthM
+           && transmitterHeightM == o.transmitterHeightM && receiverHeightM == o.receiverHeightM
+           && overlap == o.overlap && alarmAtPanel == o.alarmAtPanel && lidChecked == o.lidChecked
+           && powerChecked == o.powerChecked && witness == o.witness;
 }
 
 int SectionRow::letter() const

@@ -14,12 +14,50 @@ struct JournalWalkRow {
     double marginVolts = 0;
     bool detected = false;
     std::optional<int> delayMs;  // from the field over the threshold to the unit's alarm
+    // A crossing of a walk test the installer cleared, and when it was cleared.
+    std::optional<qint64> clearedMs;
 
     bool operator==(const JournalWalkRow& o) const
     {
         return atMs == o.atMs && place == o.place && peak == o.peak && threshold == o.threshold
-               && marginVolts == o.marginVolts && detected == o.detected && delayMs == o.delayMs;
+               && marginVolts == o.marginVolts && detected == o.detected && delayMs == o.delayMs
+               && clearedMs == o.clearedMs;
     }
+};
+
+// A place of a walk test's checklist: where the walker crosses, how, and whether the section
+// is accepted without it.
+struct JournalPlace {
+    QString name;
+    int style = 0;  // WalkStyle
+    bool required = true;
+    bool operator==(const JournalPlace& o) const { return name == o.name && style == o.style && required == o.required; }
+};
+
+// The field watched with nobody in the zone before the walk, in the wire's units.
+struct JournalNoise {
+    int durationMs = 0;
+    int median = 0, lowest = 0, highest = 0, peak = 0;
+    int falseAlarms = 0;
+    bool operator==(const JournalNoise& o) const
+    {
+        return durationMs == o.durationMs && median == o.median && lowest == o.lowest && highest == o.highest
+               && peak == o.peak && falseAlarms == o.falseAlarms;
+    }
+};
+
+// What a customer's acceptance asks of a section besides its walk test: typed once for the
+// section, and what the program saw itself (the lid opened and closed).
+struct SectionCertificate {
+    QString transmitterSerial, receiverSerial;
+    double lengthM = 0, transmitterHeightM = 0, receiverHeightM = 0;  // 0: not given
+    QString overlap;  // with the neighbouring sections, as typed
+    bool alarmAtPanel = false, lidChecked = false, powerChecked = false;
+    QString witness;  // the customer's representative
+
+    bool given() const;
+    bool operator==(const SectionCertificate& o) const;
+    bool operator!=(const SectionCertificate& o) const { return !(*this == o); }
 };
 
 struct JournalSession {
@@ -45,10 +83,17 @@ struct JournalSession {
     // The walk test: nothing when none was made (or nobody crossed yet).
     std::optional<bool> walkPassed;
     QVector<JournalWalkRow> walk;
+    // The walk tests cleared before it, oldest first; each row says when its test was cleared.
+    QVector<JournalWalkRow> cleared;
+    // Its checklist of places, and the walker's build (0: not given).
+    QVector<JournalPlace> places;
+    int walkerKg = 0, walkerCm = 0;
+    std::optional<JournalNoise> noise;
 
     QString report;  // the commissioning report written in the session, if any
     // As typed for that report: the site's name, who commissioned it, the weather and ground.
     QString site, installer, conditions;
+    SectionCertificate certificate;
 
     bool operator==(const JournalSession& o) const;
     bool operator!=(const JournalSession& o) const { return !(*this == o); }
@@ -68,6 +113,8 @@ struct SectionRow {
     // What was last typed for a commissioning record of the section, and when its session began.
     QString site, installer, conditions;
     qint64 typedAtMs = 0;
+    // What was last typed for the section's certificate.
+    SectionCertificate certificate;
 
     bool letterMismatch = false;   // the pair's letters differ
     bool neighbourLetter = false;  // a neighbouring section has the same letter

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -149,17 +152,62 @@ bool toVersion2(const QSqlDatabase& d, QString* error)
     return true;
 }
 
+// A section's acceptance: the walk test's checklist and walker, the noise watched before it,
+// the walk tests cleared, and the certificate's fields. An older journal reads on: its sessions
+// have none of these.
+bool toVersion3(const QSqlDatabase& d, QString* error)
+{
+    const char* columns[] = {
+        "walk_places TEXT NOT NULL DEFAULT ''", "walker_kg INTEGER", "walker_cm INTEGER",
+        "noise_ms INTEGER", "noise_median INTEGER", "noise_lowest INTEGER", "noise_highest INTEGER",
+        "noise_peak INTEGER", "noise_alarms INTEGER",
+        "tx_serial TEXT NOT NULL DEFAULT ''", "rx_serial TEXT NOT NULL DEFAULT ''", "length_m REAL",
+        "tx_height_m REAL", "rx_height_m REAL", "overlap TEXT NOT NULL DEFAULT ''",
+        "check_alarm INTEGER NOT NULL DEFAULT 0", "check_lid INTEGER NOT NULL DEFAULT 0",
+        "check_power INTEGER NOT NULL DEFAULT 0", "witness TEXT NOT NULL DEFAULT ''",
+    };
+    for (const char* column : columns)
+        if (!exec(d, QStringLiteral("ALTER TABLE sessions ADD COLUMN %1").arg(QLatin1String(column)), error))
+            return false;
+    return exec(d, QStringLiteral("ALTER TABLE walk ADD COLUMN cleared_ms INTEGER"), error);
+}
+
 using Step = std::function<bool(const QSqlDatabase&, QString*)>;
 const std::map<int, Step>& migrations()
 {
-    static const std::map<int, Step> steps{{1, toVersion1}, {2, toVersion2}};
+    static const std::map<int, Step> steps{{1, toVersion1}, {2, toVersion2}, {3, toVersion3}};
     return steps;
 }
 
 const char* SESSION_COLUMNS =
     "unit_key, ident, transmitter, firmware, address, started_ms, ended_ms, updated_ms, section, letter, range, "
     "threshold, mode, aligned, align_max, align_max_zone, align_last, align_last_zone, walk_passed, report, "
-    "site, installer, conditions";
+    "site, installer, conditions, walk_places, walker_kg, walker_cm, noise_ms, noise_median, noise_lowest, "
+    "noise_highest, noise_peak, noise_alarms, tx_serial, rx_serial, length_m, tx_height_m, rx_height_m, overlap, "
+    "check_alarm, check_lid, check_power, witness";
+
+// The checklist in one column: a list of its own is read whole or not at all.
+QString placesText(const QVector<JournalPlace>& places)
+{
+    if (places.isEmpty())
+        return QStringLiteral("");
+    QJsonArray all;
+    for (const JournalPlace& p : places)
+        all.append(QJsonObject{{QStringLiteral("name"), p.name}, {QStringLiteral("style"), p.style},
+                               {QStringLiteral("required"), p.required}});
+    return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+}
+
+QVector<JournalPlace> placesFrom(const QString& text)
+{
+    QVector<JournalPlace> places;
+    for (const QJsonValue& v : QJsonDocument::fromJson(text.toUtf8()).array()) {
+        const QJsonObject o = v.toObject();
+        places << JournalPlace{o.value(QStringLiteral("name")).toString(), o.value(QStringLiteral("style")).toInt(),
+                               o.value(QStringLiteral("required")).toBool(true)};
+    }
+    return places;
+}
 
 QVariant optional(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::LongLong)); }
 
@@ -187,12 +235,39 @@ JournalSession sessionFrom(const QSqlQuery& q)
     s.site = q.value(QStringLiteral("site")).toString();
     s.installer = q.value(QStringLiteral("installer")).toString();
     s.conditions = q.value(QStringLiteral("conditions")).toString();
+    s.places = placesFrom(q.value(QStringLiteral("walk_places")).toString());
+    s.walkerKg = q.value(QStringLiteral("walker_kg")).toInt();
+    s.walkerCm = q.value(QStringLiteral("walker_cm")).toInt();
+    if (!q.value(QStringLiteral("noise_ms")).isNull()) {
+        JournalNoise n;
+        n.durationMs = q.value(QStringLiteral("noise_ms")).toInt();
+        n.median = q.value(QStringLiteral("noise_median")).toInt();
+        n.lowest = q.value(QStringLiteral("noise_lowest")).toInt();
+        n.highest = q.value(QStringLiteral("noise_highest")).toInt();
+        n.peak = q.value(QStringLiteral("noise_peak")).toInt();
+        n.falseAlarms = q.value(QStringLiteral("noise_alarms")).toInt();
+        s.noise = n;
+    }
+    SectionCertificate& c = s.certificate;
+    c.transmitterSerial = q.value(QStringLiteral("tx_serial")).toString();
+    c.receiverSerial = q.value(QStringLiteral("rx_serial")).toString();
+    c.lengthM = q.value(QStringLiteral("length_m")).toDouble();
+    c.transmitterHeightM = q.value(QStringLiteral("tx_height_m")).toDouble();
+    c.receiverHeightM = q.value(QStringLiteral("rx_height_m")).toDouble();
+    c.overlap = q.value(QStringLiteral("overlap")).toString();
+    c.alarmAtPanel = q.value(QStringLiteral("check_alarm")).toBool();
+    c.lidChecked = q.value(QStringLiteral("check_lid")).toBool();
+    c.powerChecked = q.value(QStringLiteral("check_power")).toBool();
+    c.witness = q.value(QStringLiteral("witness")).toString();
     return s;
 }
 
 // Inserts or replaces the session's walk rows.
-bool writeWalk(const QSqlDatabase& d, qint64 id, const QVector<JournalWalkRow>& rows, QString* error)
+bool writeWalk(const QSqlDatabase& d, qint64 id, const QVector<JournalWalkRow>& standing,
+               const QVector<JournalWalkRow>& cleared, QString* error)
 {
+    // The cleared walk tests first: numbered in the order they were walked.
+    const QVector<JournalWalkRow> rows = cleared + standing;
     QSqlQuery del(d);
     del.prepare(QStringLiteral("DELETE FROM walk WHERE session_id = ?"));
     del.addBindValue(id);
@@ -200,7 +275,7 @@ bool writeWalk(const QSqlDatabase& d, qint64 id, const QVector<JournalWalkRow>& 
         return false;
     QSqlQuery ins(d);
     ins.prepare(QStringLiteral("INSERT INTO walk (session_id, n, at_ms, place, peak, threshold, margin, detected, "
-                               "delay_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                               "delay_ms, cleared_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < rows.size(); ++i) {
         const JournalWalkRow& r = rows[i];
         ins.addBindValue(id);
@@ -212,6 +287,7 @@ bool writeWalk(const QSqlDatabase& d, qint64 id, const QVector<JournalWalkRow>& 
         ins.addBindValue(r.marginVolts);
         ins.addBindValue(r.detected ? 1 : 0);
         ins.addBindValue(r.delayMs ? QVariant(*r.delayMs) : QVariant(QMetaType(QMetaType::Int)));
+        ins.addBindValue(r.clearedMs ? QVariant(*r.clearedMs) : QVariant(QMetaType(QMetaType::LongLong)));
         if (!exec(ins, error))
             return false;
     }
@@ -388,7 +464,7 @@ bool SiteJournal::write(const JournalSession& s, QString* error)
         return fail(why);
     QSqlQuery q(d);
     q.prepare(QStringLiteral("INSERT INTO sessions (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                             "?, ?, ?) "
+                             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                              "ON CONFLICT (unit_key, started_ms) DO UPDATE SET "
                              "ended_ms = excluded.ended_ms, updated_ms = excluded.updated_ms, section = excluded.section, "
                              "letter = excluded.letter, range = excluded.range, threshold = excluded.threshold, "
@@ -396,7 +472,16 @@ bool SiteJournal::write(const JournalSession& s, QString* error)
                              "align_max_zone = excluded.align_max_zone, align_last = excluded.align_last, "
                              "align_last_zone = excluded.align_last_zone, walk_passed = excluded.walk_passed, "
                              "report = excluded.report, site = excluded.site, installer = excluded.installer, "
-                             "conditions = excluded.conditions")
+                             "conditions = excluded.conditions, walk_places = excluded.walk_places, "
+                             "walker_kg = excluded.walker_kg, walker_cm = excluded.walker_cm, "
+                             "noise_ms = excluded.noise_ms, noise_median = excluded.noise_median, "
+                             "noise_lowest = excluded.noise_lowest, noise_highest = excluded.noise_highest, "
+                             "noise_peak = excluded.noise_peak, noise_alarms = excluded.noise_alarms, "
+                             "tx_serial = excluded.tx_serial, rx_serial = excluded.rx_serial, "
+                             "length_m = excluded.length_m, tx_height_m = excluded.tx_height_m, "
+                             "rx_height_m = excluded.rx_height_m, overlap = excluded.overlap, "
+                             "check_alarm = excluded.check_alarm, check_lid = excluded.check_lid, "
+                             "check_power = excluded.check_power, witness = excluded.witness")
                   .arg(QLatin1String(SESSION_COLUMNS)));
     q.addBindValue(s.unitKey());
     q.addBindValue(s.ident);
@@ -422,6 +507,24 @@ bool SiteJournal::write(const JournalSession& s, QString* error)
     q.addBindValue(text(s.site));
     q.addBindValue(text(s.installer));
     q.addBindValue(text(s.conditions));
+    q.addBindValue(placesText(s.places));
+    q.addBindValue(s.walkerKg > 0 ? QVariant(s.walkerKg) : none);
+    q.addBindValue(s.walkerCm > 0 ? QVariant(s.walkerCm) : none);
+    const auto noise = [&](int JournalNoise::*field) { return s.noise ? QVariant((*s.noise).*field) : none; };
+    for (int JournalNoise::*field : {&JournalNoise::durationMs, &JournalNoise::median, &JournalNoise::lowest,
+                                     &JournalNoise::highest, &JournalNoise::peak, &JournalNoise::falseAlarms})
+        q.addBindValue(noise(field));
+    const SectionCertificate& c = s.certificate;
+    const QVariant noLength(QMetaType(QMetaType::Double));
+    q.addBindValue(text(c.transmitterSerial));
+    q.addBindValue(text(c.receiverSerial));
+    for (double metres : {c.lengthM, c.transmitterHeightM, c.receiverHeightM})
+        q.addBindValue(metres > 0 ? QVariant(metres) : noLength);
+    q.addBindValue(text(c.overlap));
+    q.addBindValue(c.alarmAtPanel ? 1 : 0);
+    q.addBindValue(c.lidChecked ? 1 : 0);
+    q.addBindValue(c.powerChecked ? 1 : 0);
+    q.addBindValue(text(c.witness));
     if (!exec(q, &why))
         return fail(why);
     QSqlQuery id(d);
@@ -430,7 +533,7 @@ bool SiteJournal::write(const JournalSession& s, QString* error)
     id.addBindValue(s.startedMs);
     if (!exec(id, &why) || !id.next())
         return fail(why);
-    if (!writeWalk(d, id.value(0).toLongLong(), s.walk, &why) || !t.commit(&why))
+    if (!writeWalk(d, id.value(0).toLongLong(), s.walk, s.cleared, &why) || !t.commit(&why))
         return fail(why);
     return true;
 }
@@ -464,8 +567,8 @@ QVector<JournalSession> SiteJournal::sessions(QString* error)
     }
     QSqlQuery w(d);
     w.setForwardOnly(true);
-    if (!w.exec(QStringLiteral("SELECT session_id, at_ms, place, peak, threshold, margin, detected, delay_ms "
-                               "FROM walk ORDER BY session_id, n"))) {
+    if (!w.exec(QStringLiteral("SELECT session_id, at_ms, place, peak, threshold, margin, detected, delay_ms, "
+                               "cleared_ms FROM walk ORDER BY session_id, n"))) {
         if (error)
             *error = w.lastError().text();
         return all;
@@ -483,7 +586,9 @@ QVector<JournalSession> SiteJournal::sessions(QString* error)
         r.detected = w.value(6).toBool();
         if (!w.value(7).isNull())
             r.delayMs = w.value(7).toInt();
-        all[*it].walk << r;
+        if (!w.value(8).isNull())
+            r.clearedMs = w.value(8).toLongLong();
+        (r.clearedMs ? all[*it].cleared : all[*it].walk) << r;
     }
     return all;
 }
@@ -514,6 +619,8 @@ QVector<SectionRow> SiteJournal::overview(QString* error)
             r.conditions = s.conditions;
             r.typedAtMs = s.startedMs;
         }
+        if (s.certificate.given())
+            r.certificate = s.certificate;
     }
     flagLetters(rows);
     return rows;
@@ -635,8 +742,8 @@ bool SiteJournal::mergeFrom(const QString& path, int* added, QString* error)
             ok = ok && exec(copy, &why);
             QSqlQuery walk(d);
             walk.prepare(QStringLiteral("INSERT INTO main.walk (session_id, n, at_ms, place, peak, threshold, margin, "
-                                        "detected, delay_ms) SELECT ?, n, at_ms, place, peak, threshold, margin, "
-                                        "detected, delay_ms FROM other.walk WHERE session_id = ?"));
+                                        "detected, delay_ms, cleared_ms) SELECT ?, n, at_ms, place, peak, threshold, "
+                                        "margin, detected, delay_ms, cleared_ms FROM other.walk WHERE session_id = ?"));
             walk.addBindValue(copy.lastInsertId());
             walk.addBindValue(take.theirs);
             ok = ok && exec(walk, &why);

@@ -11,7 +11,7 @@
 class SiteJournal {
 public:
     // The journal's structure; a step added to the migrations raises it.
-    static constexpr int SCHEMA_VERSION = 2;
+    static constexpr int SCHEMA_VERSION = 3;
 
     SiteJournal();
     ~SiteJournal();

@@ -311,6 +311,9 @@ public:
     // conditions, then for the file.
     void makeReport();
     bool writeReport(const QString& path, const ReportFacts& asked, QString* error);
+    // Which unit of the pair had its lid seen open and then closed in this run, and when;
+    // empty when none.
+    QString lidSeen() const;
 
     // ---- Playing an exchange capture (panel/playback.cpp) ----
     // The title names the recording; nothing that would send can be used, nor a new search.

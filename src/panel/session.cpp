@@ -262,6 +262,10 @@ void TfmMain::makeReport()
     ask.leInstaller->setText(remembered(KEY_INSTALLER));
     // Kept as typed, one paragraph a line; the settings file holds it on one line.
     ask.meConditions->setPlainText(remembered(KEY_CONDITIONS).replace(QLatin1String("\\n"), QLatin1String("\n")));
+    // Typed once for the section; the lid check is the program's own.
+    SectionCertificate typed = journal ? journal->certificateOf(ask.leSection->text().simplified()) : SectionCertificate{};
+    typed.lidChecked = typed.lidChecked || !lidSeen().isEmpty();
+    ask.setCertificate(typed);
     if (ask.exec() != QDialog::Accepted)
         return;
     ReportFacts asked;
@@ -270,6 +274,7 @@ void TfmMain::makeReport()
     asked.section = ask.leSection->text().simplified();
     asked.installer = ask.leInstaller->text().simplified();
     asked.conditions = printableText(ask.meConditions->toPlainText(), true);
+    asked.certificate = ask.certificate();
     ini.setValue(REPORT_INI_SECTION, KEY_SITE, asked.site.toUtf8());
     ini.setValue(REPORT_INI_SECTION, KEY_SECTION, asked.section.toUtf8());
     ini.setValue(REPORT_INI_SECTION, KEY_INSTALLER, asked.installer.toUtf8());
@@ -288,8 +293,22 @@ void TfmMain::makeReport()
         QMessageBox::warning(fmTrend, QString::fromUtf8(REPORT_DIALOG_TITLE), error);
         return;
     }
-    if (journal)
+    if (journal) {
         journal->noteReport(path, asked.site, asked.installer, asked.conditions);
+        journal->noteCertificate(asked.certificate);
+    }
+}
+
+QString TfmMain::lidSeen() const
+{
+    // Either unit of the pair: each has its own lid and its own tamper line to the panel.
+    for (const bool transmitter : {false, true}) {
+        const SessionRecord* s = sessions ? sessions->latest(transmitter) : nullptr;
+        if (s && s->lidCheckedMs())
+            return QString::fromUtf8(transmitter ? LID_SEEN_TRANSMITTER : LID_SEEN_RECEIVER)
+                .arg(timeOfDayText(*s, *s->lidCheckedMs()));
+    }
+    return {};
 }
 
 namespace {
@@ -357,6 +376,9 @@ bool TfmMain::writeReport(const QString& path, const ReportFacts& asked, QString
     } else if (transmitter) {
         facts.model = QString::number(transmitter->unit().ident);
     }
+    facts.lidSeen = lidSeen();
+    if (!facts.lidSeen.isEmpty())
+        facts.certificate.lidChecked = true;
     const QImage chart = walkChart(sessions.get(), receiver);
     return writeCommissioningReport(path, facts, receiver, chart, error);
 }

@@ -9,6 +9,7 @@
 #include "trend/texts.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -70,26 +71,33 @@ private:
     qreal FHeight = 0;
 };
 
-// Lays the report out on the writer's pages, top to bottom.
+// Lays the report out on the writer's pages, top to bottom, each page headed with the site and
+// the section and footed with its number. Laid out twice: a dry pass that draws nothing counts
+// the pages, so that every footer can say how many there are.
 class Pages {
 public:
-    Pages(QPdfWriter& writer, QPainter& painter) : FWriter(writer), FPainter(painter)
+    Pages(QPdfWriter& writer, QPainter& painter, const QString& heading, int total)
+        : FWriter(writer), FPainter(painter), FHeading(heading), FTotal(total), FDry(total == 0)
     {
         FWidth = painter.viewport().width();
         FHeight = painter.viewport().height();
+        decorate();
     }
 
     QFont font(double size, bool bold = false) const { return programFont(points(size), bold); }
+    int count() const { return FPage; }
 
     // A paragraph, broken across pages line by line.
     void paragraph(const QString& s, double size, bool bold = false, const QColor& ink = Qt::black, int gapAfter = 0)
     {
         const Laid laid(s, font(size, bold), &FWriter, FWidth);
-        FPainter.setPen(ink);
         for (int i = 0; i < laid.lines(); ++i) {
             const QTextLine line = laid.line(i);
             room(int(std::ceil(line.height())));
-            line.draw(&FPainter, QPointF(0, FY - line.y()));
+            if (!FDry) {
+                FPainter.setPen(ink);
+                line.draw(&FPainter, QPointF(0, FY - line.y()));
+            }
             FY += int(std::ceil(line.height()));
         }
         FY += gapAfter;
@@ -113,14 +121,16 @@ public:
             }
             const int rowHeight = int(std::ceil(h)) + 2 * pad;
             room(rowHeight);
-            FPainter.setPen(r < inks.size() && inks[r].isValid() ? inks[r] : QColor(Qt::black));
-            qreal x = 0;
-            for (std::size_t c = 0; c < cells.size(); ++c) {
-                cells[c]->draw(FPainter, QPointF(x + pad, FY + pad));
-                x += FWidth * fractions[c];
+            if (!FDry) {
+                FPainter.setPen(r < inks.size() && inks[r].isValid() ? inks[r] : QColor(Qt::black));
+                qreal x = 0;
+                for (std::size_t c = 0; c < cells.size(); ++c) {
+                    cells[c]->draw(FPainter, QPointF(x + pad, FY + pad));
+                    x += FWidth * fractions[c];
+                }
+                FPainter.setPen(QPen(QColor(160, 160, 160), points(bold ? 0.8 : 0.3)));
+                FPainter.drawLine(0, FY + rowHeight, FWidth, FY + rowHeight);
             }
-            FPainter.setPen(QPen(QColor(160, 160, 160), points(bold ? 0.8 : 0.3)));
-            FPainter.drawLine(0, FY + rowHeight, FWidth, FY + rowHeight);
             FY += rowHeight;
         }
         FY += points(4);
@@ -132,24 +142,69 @@ public:
             return;
         QSize size = image.size().scaled(FWidth, FHeight / 2, Qt::KeepAspectRatio);
         room(size.height());
-        FPainter.drawImage(QRect(QPoint(0, FY), size), image);
+        if (!FDry)
+            FPainter.drawImage(QRect(QPoint(0, FY), size), image);
         FY += size.height() + points(6);
     }
 
     void skip(int gap) { FY += gap; }
 
+    // A part that must stand on one page (the verdict with the signatures): begun on a new page
+    // when the rest of this one cannot hold it.
+    template <class Part>
+    void together(Part&& part)
+    {
+        Pages trial(*this);
+        trial.FDry = true;
+        part(trial);
+        if (trial.FPage != FPage && FY > FTop)
+            newPage();
+        part(*this);
+    }
+
 private:
     void room(int h)
     {
-        if (FY + h <= FHeight)
+        if (FY + h <= FBottom)
             return;
-        FWriter.newPage();
-        FY = 0;
+        newPage();
+    }
+
+    void newPage()
+    {
+        if (!FDry)
+            FWriter.newPage();
+        ++FPage;
+        decorate();
+    }
+
+    // The page's heading and its number: a page come loose from the rest still says whose it is.
+    void decorate()
+    {
+        const QFont small = font(8);
+        const int line = int(std::ceil(QFontMetricsF(small, &FWriter).lineSpacing()));
+        FTop = line + points(6);
+        FBottom = FHeight - line - points(4);
+        FY = FTop;
+        if (FDry)
+            return;
+        FPainter.setFont(small);
+        FPainter.setPen(FOOTER_INK);
+        FPainter.drawText(QRect(0, 0, FWidth, line), Qt::AlignLeft | Qt::AlignVCenter, FHeading);
+        FPainter.setPen(QPen(QColor(160, 160, 160), points(0.3)));
+        FPainter.drawLine(0, line + points(2), FWidth, line + points(2));
+        FPainter.setPen(FOOTER_INK);
+        FPainter.drawText(QRect(0, FHeight - line, FWidth, line), Qt::AlignRight | Qt::AlignVCenter,
+                          text(REPORT_PAGE_OF).arg(FPage).arg(FTotal));
     }
 
     QPdfWriter& FWriter;
     QPainter& FPainter;
-    int FWidth = 0, FHeight = 0, FY = 0;
+    QString FHeading;
+    int FTotal = 0;
+    bool FDry = false;
+    int FPage = 1;
+    int FWidth = 0, FHeight = 0, FY = 0, FTop = 0, FBottom = 0;
 };
 
 const std::vector<double> TWO_COLUMNS{0.4, 0.6};
@@ -166,13 +221,18 @@ QString given(const QString& typed)
     return shown.isEmpty() ? text(REPORT_NOT_GIVEN) : shown;
 }
 
+QString metres(double m) { return m > 0 ? text(REPORT_METRES).arg(QString::number(m)) : text(REPORT_NOT_GIVEN_F); }
+
 void headerPart(Pages& pages, const ReportFacts& f)
 {
     pages.paragraph(text(REPORT_TITLE), 16, true, Qt::black, points(8));
+    const QString overlap = printableText(f.certificate.overlap);
     pages.table(TWO_COLUMNS,
                 {{text(REPORT_DATE), dateText(f.at)},
                  {text(REPORT_SITE), given(f.site)},
                  {text(REPORT_SECTION), given(f.section)},
+                 {text(REPORT_LENGTH), metres(f.certificate.lengthM)},
+                 {text(REPORT_OVERLAP), overlap.isEmpty() ? text(REPORT_NOT_GIVEN_F) : overlap},
                  {text(REPORT_INSTALLER), given(f.installer)}},
                 false);
 }
@@ -191,7 +251,9 @@ void pairPart(Pages& pages, const ReportFacts& f)
                   rx.present ? rx.name : text(REPORT_NOT_CONNECTED)},
                  {text(REPORT_FIRMWARE), column(tx, &ReportUnit::firmware), column(rx, &ReportUnit::firmware)},
                  {text(REPORT_ADDRESS), column(tx, &ReportUnit::address), column(rx, &ReportUnit::address)},
-                 {text(REPORT_LETTER), column(tx, &ReportUnit::letter), column(rx, &ReportUnit::letter)}},
+                 {text(REPORT_LETTER), column(tx, &ReportUnit::letter), column(rx, &ReportUnit::letter)},
+                 {text(REPORT_SERIAL), given(f.certificate.transmitterSerial), given(f.certificate.receiverSerial)},
+                 {text(REPORT_HEIGHT), metres(f.certificate.transmitterHeightM), metres(f.certificate.receiverHeightM)}},
                 true);
     if (tx.present && rx.present && tx.letter != rx.letter)
         pages.paragraph(text(REPORT_LETTERS_DIFFER).arg(tx.letter, rx.letter), 10.5, true, WARNING_INK, points(8));
@@ -347,22 +409,54 @@ void walkPart(Pages& pages, const ReportFacts& f, const RecordSummary& r, const 
                         WARNING_INK, points(6));
     pages.paragraph(text(WALK_PRACTICE), 9, false, FOOTER_INK, points(6));
     if (!chart.isNull()) {
-        pages.heading(text(REPORT_SECTION_WALK_CHART));
-        pages.picture(chart);
+        // The heading goes with its chart, never left at the foot of a page.
+        pages.together([&](Pages& p) {
+            p.heading(text(REPORT_SECTION_WALK_CHART));
+            p.picture(chart);
+        });
     }
 }
 
-void closingPart(Pages& pages, const ReportFacts& f)
+WalkVerdict verdictOf(const RecordSummary& r)
 {
-    pages.heading(text(REPORT_SECTION_CONDITIONS));
-    const QString conditions = printableText(f.conditions, true);
-    pages.paragraph(conditions.isEmpty() ? text(REPORT_NO_CONDITIONS) : conditions, 10.5, false, Qt::black,
-                    points(10));
+    WalkVerdict v;
+    for (const RecordSummary::Crossing& c : r.walk)
+        v.count(crossingOutcome(c.peak, c.threshold, c.detected, r.margin));
+    return v;
+}
+
+QString checkText(bool checked) { return text(checked ? REPORT_CHECKED : REPORT_NOT_CHECKED); }
+
+// The verdict, the checks at the control panel and the signatures under them, on one page: a
+// signature never stands on a page of its own, away from what it signs.
+void conclusionPart(Pages& pages, const ReportFacts& f, const RecordSummary* r)
+{
+    pages.heading(text(REPORT_SECTION_CONCLUSION));
+    QString walk = text(REPORT_NO_WALK_SHORT);
+    bool passed = false;
+    if (r && !r->walk.empty()) {
+        const WalkVerdict v = verdictOf(*r);
+        passed = v.passed();
+        walk = text(passed ? REPORT_WALK_PASSED : REPORT_WALK_FAILED) + QStringLiteral(": ")
+               + text(REPORT_WALK_COUNTS).arg(v.detected).arg(v.crossings).arg(v.withMargin).arg(std::lround(r->margin * 100));
+    }
+    const SectionCertificate& c = f.certificate;
+    const QString lid = c.lidChecked && !f.lidSeen.isEmpty() ? text(REPORT_LID_SEEN).arg(f.lidSeen) : checkText(c.lidChecked);
+    pages.table(TWO_COLUMNS,
+                {{text(REPORT_WALK_LINE), walk},
+                 {text(REPORT_CHECK_ALARM), checkText(c.alarmAtPanel)},
+                 {text(REPORT_CHECK_LID), lid},
+                 {text(REPORT_CHECK_POWER), checkText(c.powerChecked)}},
+                false,
+                {passed ? QColor() : WARNING_INK, c.alarmAtPanel ? QColor() : WARNING_INK,
+                 c.lidChecked ? QColor() : WARNING_INK, c.powerChecked ? QColor() : WARNING_INK});
     pages.heading(text(REPORT_SECTION_SIGNATURES));
     pages.skip(points(10));
+    const QString witness = printableText(c.witness);
     pages.table(TWO_COLUMNS,
                 {{text(REPORT_SIGN_INSTALLER), text(REPORT_SIGN_LINE).arg(printableText(f.installer))},
-                 {text(REPORT_SIGN_CUSTOMER), text(REPORT_SIGN_LINE).arg(text(REPORT_SIGN_BLANK))}},
+                 {text(REPORT_SIGN_CUSTOMER),
+                  text(REPORT_SIGN_LINE).arg(witness.isEmpty() ? text(REPORT_SIGN_BLANK) : witness)}},
                 false);
     pages.skip(points(10));
     const QString when = dateText(f.at);
@@ -370,10 +464,9 @@ void closingPart(Pages& pages, const ReportFacts& f)
                                      : text(REPORT_FOOTER).arg(printableText(f.port), f.baud, f.model, f.version, when),
                     8, false, FOOTER_INK);
 }
-void drawRecord(QPdfWriter& writer, QPainter& painter, const ReportFacts& facts, const RecordSummary* receiver,
-                const QImage& walkChart)
+
+void layRecord(Pages& pages, const ReportFacts& facts, const RecordSummary* receiver, const QImage& walkChart)
 {
-    Pages pages(writer, painter);
     headerPart(pages, facts);
     pairPart(pages, facts);
     if (receiver) {
@@ -381,7 +474,27 @@ void drawRecord(QPdfWriter& writer, QPainter& painter, const ReportFacts& facts,
         alignmentPart(pages, *receiver);
         walkPart(pages, facts, *receiver, walkChart);
     }
-    closingPart(pages, facts);
+    pages.heading(text(REPORT_SECTION_CONDITIONS));
+    const QString conditions = printableText(facts.conditions, true);
+    pages.paragraph(conditions.isEmpty() ? text(REPORT_NO_CONDITIONS) : conditions, 10.5, false, Qt::black,
+                    points(10));
+    pages.together([&](Pages& p) { conclusionPart(p, facts, receiver); });
+}
+
+void drawRecord(QPdfWriter& writer, QPainter& painter, const ReportFacts& facts, const RecordSummary* receiver,
+                const QImage& walkChart)
+{
+    const QString site = printableText(facts.site), section = printableText(facts.section);
+    QString heading = text(REPORT_PAGE_HEADING)
+                          .arg(section.isEmpty() ? text(REPORT_NOT_GIVEN) : section,
+                               site.isEmpty() ? text(REPORT_NOT_GIVEN) : site);
+    // One line: a long site name gives way in its middle, the section stays whole.
+    painter.setFont(programFont(points(8)));
+    heading = QFontMetricsF(painter.font(), &writer).elidedText(heading, Qt::ElideMiddle, painter.viewport().width());
+    Pages counting(writer, painter, heading, 0);
+    layRecord(counting, facts, receiver, walkChart);
+    Pages pages(writer, painter, heading, counting.count());
+    layRecord(pages, facts, receiver, walkChart);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 // The pair's two units, the receiver's settings, how it was aligned, the walk test crossing by
 // crossing with its verdict and the threshold it argues for, a chart of the walk test, the
 // conditions, signature lines; port and line speed only in a small technical footer.
+#include "journal/JournalSession.h"
 #include "protocol/DetectorState.h"
 
 #include <QDateTime>
@@ -30,6 +31,10 @@ struct ReportFacts {
     ReportUnit transmitter, receiver;
     // The receiver's settings as last reported; its threshold is the record summary's.
     QString range, mode;
+    // What the section's acceptance asks besides; lidSeen: which unit and when the program saw
+    // its lid open and close (empty: not in this run).
+    SectionCertificate certificate;
+    QString lidSeen;
 };
 
 // What the record says of the receiver's alignment and walk test: taken from its session, or

@@ -43,20 +43,28 @@ JournalSession journalSummary(const SessionRecord& record)
     s.alignMax = hold.max;
     s.alignLast = hold.last;
     const WalkTest& walk = record.walk();
-    for (const WalkCrossing& c : walk.crossings()) {
-        if (!c.ended)
-            continue;
-        JournalWalkRow row;
-        row.atMs = s.startedMs + c.peakMs;
-        row.place = c.place;
-        row.peak = c.peak;
-        row.threshold = c.threshold;
-        row.marginVolts = c.marginVolts();
-        row.detected = c.detected();
-        if (const auto delay = c.alarmDelayMs())
-            row.delayMs = int(*delay);
-        s.walk << row;
-    }
+    const auto rows = [&s](const std::vector<WalkCrossing>& crossings, std::optional<qint64> clearedMs) {
+        QVector<JournalWalkRow> out;
+        for (const WalkCrossing& c : crossings) {
+            if (!c.ended)
+                continue;
+            JournalWalkRow row;
+            row.atMs = s.startedMs + c.peakMs;
+            row.place = c.place;
+            row.peak = c.peak;
+            row.threshold = c.threshold;
+            row.marginVolts = c.marginVolts();
+            row.detected = c.detected();
+            if (const auto delay = c.alarmDelayMs())
+                row.delayMs = int(*delay);
+            row.clearedMs = clearedMs;
+            out << row;
+        }
+        return out;
+    };
+    s.walk = rows(walk.crossings(), std::nullopt);
+    for (const ClearedWalk& w : walk.cleared())
+        s.cleared += rows(w.crossings, s.startedMs + w.clearedMs);
     if (!s.walk.isEmpty())
         s.walkPassed = walk.verdict().passed();
     return s;
@@ -68,6 +76,11 @@ JournalKeeper::JournalKeeper(const QString& settingsFile, QWidget* window)
     connect(FWriter.get(), &JournalWriter::failed, this, &JournalKeeper::failed);
     connect(FWriter.get(), &JournalWriter::reopened, this, &JournalKeeper::reopened);
     connect(FWriter.get(), &JournalWriter::sectionFound, this, &JournalKeeper::sectionFound);
+    connect(FWriter.get(), &JournalWriter::overviewReady, this, [this](const QVector<SectionRow>& rows) {
+        for (const SectionRow& row : rows)
+            if (row.certificate.given() && !FCertificates.contains(row.section))
+                FCertificates.insert(row.section, row.certificate);
+    });
     // Read once at the start, with the other settings: never while a unit is being found.
     IniFile ini;
     ini.load(FSettingsFile);
@@ -121,6 +134,7 @@ void JournalKeeper::ensureOpen()
     FOpened = true;
     // The data folder is made as needed; a chosen journal's folder is the installer's.
     FWriter->open(FPath, FPath == defaultPath());
+    FWriter->requestOverview();
 }
 
 void JournalKeeper::follow()
@@ -133,7 +147,7 @@ void JournalKeeper::follow()
     const std::shared_ptr<SessionRecord>& now = FBook->current();
     if (!now->unit().known)
         return;
-    FKept.push_back(Kept{now, {}, {}, {}, {}, {}, {}});
+    FKept.push_back(Kept{now, {}, {}, {}, {}, {}, {}, {}});
     ensureOpen();
     FWriter->lookUpSection(journalSummary(*now).unitKey());
     emit sectionChanged(QString(), true);
@@ -164,6 +178,7 @@ void JournalKeeper::write(Kept& kept, bool evenUnchanged)
     s.site = kept.site;
     s.installer = kept.installer;
     s.conditions = kept.conditions;
+    s.certificate = kept.certificate;
     if (!evenUnchanged && kept.written && *kept.written == s)
         return;
     kept.written = s;
@@ -196,6 +211,24 @@ void JournalKeeper::noteReport(const QString& path, const QString& site, const Q
     kept->installer = installer;
     kept->conditions = conditions;
     write();
+}
+
+void JournalKeeper::noteCertificate(const SectionCertificate& certificate)
+{
+    Kept* kept = current();
+    if (!kept)
+        return;
+    kept->certificate = certificate;
+    FCertificates.insert(kept->section, certificate);
+    write();
+}
+
+SectionCertificate JournalKeeper::certificateOf(const QString& section) const
+{
+    for (auto it = FKept.rbegin(); it != FKept.rend(); ++it)
+        if (it->section == section && it->certificate.given())
+            return it->certificate;
+    return FCertificates.value(section);
 }
 
 void JournalKeeper::sectionFound(const QString& unitKey, const QString& section)
@@ -236,10 +269,15 @@ void JournalKeeper::chooseSite(QWidget* parent)
     FOpened = true;
     FPath = file;
     FWriter->open(file);
+    FCertificates.clear();
+    FWriter->requestOverview();
     // This run's sessions belong to the site now chosen: the transmitter set before the
     // journal was chosen is part of its section too.
     for (Kept& kept : FKept)
         write(kept, true);
+    // A failure said about the old file stopped the updates; the session goes on into this one.
+    if (FEnabled && this->current())
+        FTimer->start();
 }
 
 void JournalKeeper::failed(const QString& message)

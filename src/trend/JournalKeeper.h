@@ -5,6 +5,7 @@
 // timer of its own, never inside a reply's handling.
 #include "journal/JournalSession.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -42,6 +43,11 @@ public:
     // A commissioning report of the current session was written to path, for this site, by
     // this installer, in these conditions.
     void noteReport(const QString& path, const QString& site, const QString& installer, const QString& conditions);
+    // The certificate's fields as typed for the current session's section.
+    void noteCertificate(const SectionCertificate& certificate);
+    // What was last typed for a section's certificate: in this run, else as the journal kept
+    // it; typed once for a section, it is offered again.
+    SectionCertificate certificateOf(const QString& section) const;
 
     // Asks for the site's journal file (an existing one or a new one) and keeps to it.
     void chooseSite(QWidget* parent);
@@ -64,6 +70,7 @@ private:
         QString section;
         QString report, site, installer, conditions;
         std::optional<JournalSession> written;
+        SectionCertificate certificate;
     };
     void ensureOpen();
     void write(bool evenUnchanged = false);
@@ -82,6 +89,8 @@ private:
     // This run's sessions that belong to a unit, the current one last: a journal chosen later
     // takes them all.
     std::vector<Kept> FKept;
+    // The sections' certificates as the journal held them when it was opened.
+    QHash<QString, SectionCertificate> FCertificates;
     QTimer* FTimer;
     bool FOpened = false;
     bool FEnabled = true;

@@ -106,6 +106,13 @@ void SessionRecord::add(SessionSample s)
 
 void SessionRecord::follow(const SessionSample& s)
 {
+    // The lid check at the control panel: the lid seen open, then closed again.
+    if (s.carried(ValueState)) {
+        if (s.state & BIT_KR_MASKA)
+            FLidOpenSeen = true;
+        else if (FLidOpenSeen && !FLidClosedMs)
+            FLidClosedMs = s.ms;
+    }
     if (s.duty()) {
         ++FFieldCounts[s.field];
         countPeak(FSession, s);

@@ -195,6 +195,10 @@ public:
     // Max-hold starts again from the signal now; the unit is not asked anything.
     void resetMaxHold();
 
+    // When the unit's lid was first seen closed again after being seen open: the tamper
+    // check the installer makes at the control panel.
+    std::optional<std::uint32_t> lidCheckedMs() const { return FLidClosedMs; }
+
     WalkTest& walk() { return *FWalk; }
     const WalkTest& walk() const { return *FWalk; }
 
@@ -223,4 +227,6 @@ private:
     CrossingTracker FCrossings;
     bool FWasAligning = false;
     AlignmentHold FAlign;
+    bool FLidOpenSeen = false;
+    std::optional<std::uint32_t> FLidClosedMs;
 };

@@ -54,6 +54,7 @@ void sectionRecord(QPainter& painter, QPdfWriter& pdf, const QString& site, cons
     f.section = row.section;
     f.version = QStringLiteral(DORVIK_VERSION);
     f.model = latest ? QString::number(latest->ident) : QString();
+    f.certificate = row.certificate;
     f.transmitter = reportUnitOf(row.transmitter);
     f.receiver = reportUnitOf(rx);
     if (!rx) {

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -114,11 +115,27 @@ WalkPanel::WalkPanel(QWidget* parent) : QWidget(parent)
         FShownStamp = ~std::uint64_t(0);
         refresh();
     });
-    connect(bbClear, &QPushButton::clicked, this, [this] {
-        if (FRecord)
-            FRecord->walk().clear();
-        refresh();
-    });
+    connect(bbClear, &QPushButton::clicked, this, &WalkPanel::clearAsked);
+}
+
+void WalkPanel::clearAsked()
+{
+    if (!FRecord)
+        return;
+    WalkTest& walk = FRecord->walk();
+    // A walk test is the section's record: wiping it takes a second thought, and what is wiped
+    // stays in the journal as cleared.
+    if (!walk.crossings().empty()) {
+        QMessageBox ask(QMessageBox::Question, text(WALK_CLEAR_TITLE),
+                        text(WALK_CLEAR_ASK).arg(walk.crossings().size()), QMessageBox::NoButton, this);
+        QPushButton* wipe = ask.addButton(text(WALK_CLEAR_YES), QMessageBox::DestructiveRole);
+        ask.setDefaultButton(ask.addButton(text(WALK_CLEAR_NO), QMessageBox::RejectRole));
+        ask.exec();
+        if (ask.clickedButton() != wipe)
+            return;
+    }
+    walk.clear();
+    refresh();
 }
 
 void WalkPanel::setRecord(SessionRecord* record)

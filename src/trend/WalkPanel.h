@@ -41,6 +41,7 @@ signals:
 
 private:
     void placeChosen();
+    void clearAsked();
     void showRows(const WalkTest& walk);
     // The threshold the crossings argue for, and what no threshold mends.
     static QString adviceText(const WalkTest& walk, const WalkVerdict& verdict);

@@ -83,9 +83,15 @@ void WalkTest::clear()
     const std::uint32_t now = FLastMs;
     const double margin = FMargin;
     const QString place = FPlace;
+    std::vector<ClearedWalk> cleared = std::move(FCleared);
+    if (FOpen)
+        close(FLastMs);
+    if (!FCrossings.empty())
+        cleared.push_back({now, std::move(FCrossings)});
     *this = WalkTest{};
     FMargin = margin;
     FPlace = place;
+    FCleared = std::move(cleared);
     if (running)
         start(now);
 }

@@ -77,6 +77,13 @@ TValPole weakestThresholdMatter(const Crossings& crossings, Peak peak, Outcome o
     return weakest;
 }
 
+// A walk test the installer cleared to start again: kept, not lost, as a record of what was
+// tried on the section.
+struct ClearedWalk {
+    std::uint32_t clearedMs = 0;
+    std::vector<WalkCrossing> crossings;
+};
+
 class WalkTest {
 public:
     // A quiet stretch this long teaches the rest level before the first crossing counts.
@@ -98,7 +105,9 @@ public:
 
     void start(std::uint32_t ms);
     void stop(std::uint32_t ms);
+    // Starts the walk test afresh; the crossings so far are kept among the cleared ones.
     void clear();
+    const std::vector<ClearedWalk>& cleared() const { return FCleared; }
     bool running() const { return FRunning; }
     bool started() const { return FStarted; }
     bool learning() const;
@@ -132,6 +141,7 @@ private:
     QString FPlace;
     double FMargin = DEFAULT_MARGIN;
     std::vector<WalkCrossing> FCrossings;
+    std::vector<ClearedWalk> FCleared;
     bool FOpen = false;
     std::uint32_t FBelowSince = WalkCrossing::NONE;
     std::uint32_t FLastMs = 0;

@@ -56,6 +56,16 @@ inline constexpr char REPORT_LA_SITE[] = "Объект:";
 inline constexpr char REPORT_LA_SECTION[] = "Участок:";
 inline constexpr char REPORT_LA_INSTALLER[] = "Монтажник:";
 inline constexpr char REPORT_LA_CONDITIONS[] = "Условия (погода, грунт, снег):";
+inline constexpr char REPORT_LA_SERIALS[] = "Заводские номера:";
+inline constexpr char REPORT_LA_HEIGHTS[] = "Высота установки (пер. / пр.):";
+inline constexpr char REPORT_LA_LENGTH[] = "Длина участка:";
+inline constexpr char REPORT_LA_OVERLAP[] = "Перекрытие с соседними:";
+inline constexpr char REPORT_LA_CHECKS[] = "Проверено на ПЦН:";
+inline constexpr char REPORT_LA_WITNESS[] = "Представитель заказчика:";
+inline constexpr char REPORT_DIALOG_METRES[] = " м";
+inline constexpr char REPORT_DIALOG_NOT_GIVEN[] = "не указана";
+inline constexpr char REPORT_DIALOG_LID_HINT[] =
+    "Отмечается программой, когда она видит крышку извещателя открытой, а затем закрытой";
 inline constexpr char REPORT_BB_OK[] = "Создать протокол";
 inline constexpr char REPORT_BB_CANCEL[] = "Отмена";
 inline constexpr char REPORT_FILTER[] = "Документ PDF (*.pdf)";
@@ -144,6 +154,29 @@ inline constexpr char REPORT_REST[] = "Уровень покоя";
 inline constexpr char REPORT_REST_VALUE[] = "%1 (разброс %2 … %3)";
 inline constexpr char REPORT_SECTION_WALK_CHART[] = "График проверки зоны";
 
+// Every page's heading and number; %1: the section, %2: the site.
+inline constexpr char REPORT_PAGE_HEADING[] = "Протокол настройки · участок: %1 · объект: %2";
+inline constexpr char REPORT_PAGE_OF[] = "стр. %1 из %2";
+inline constexpr char REPORT_SERIAL[] = "Заводской номер";
+inline constexpr char REPORT_HEIGHT[] = "Высота установки";
+inline constexpr char REPORT_LENGTH[] = "Длина участка";
+inline constexpr char REPORT_OVERLAP[] = "Перекрытие с соседними участками";
+inline constexpr char REPORT_METRES[] = "%1 м";
+inline constexpr char REPORT_NOT_GIVEN_F[] = "не указана";
+inline constexpr char REPORT_SECTION_CONCLUSION[] = "Заключение";
+inline constexpr char REPORT_WALK_LINE[] = "Проверка зоны";
+inline constexpr char REPORT_NO_WALK_SHORT[] = "не проводилась";
+inline constexpr char REPORT_CHECK_ALARM[] = "Тревога на ПЦН";
+inline constexpr char REPORT_CHECK_LID[] = "Вскрытие (крышка)";
+inline constexpr char REPORT_CHECK_POWER[] = "Питание";
+inline constexpr char REPORT_CHECKED[] = "проверено";
+inline constexpr char REPORT_NOT_CHECKED[] = "НЕ ПРОВЕРЕНО";
+// %1: the unit and the time.
+// %1: the time of day.
+inline constexpr char LID_SEEN_RECEIVER[] = "приёмник, %1";
+inline constexpr char LID_SEEN_TRANSMITTER[] = "передатчик, %1";
+inline constexpr char REPORT_LID_SEEN[] = "проверено: крышка открыта и закрыта (%1)";
+
 inline constexpr char REPORT_SECTION_CONDITIONS[] = "Условия";
 inline constexpr char REPORT_NO_CONDITIONS[] = "не указаны";
 inline constexpr char REPORT_SECTION_SIGNATURES[] = "Подписи";
@@ -181,6 +214,13 @@ inline constexpr char WALK_LA_PLACE[] = "Место:";
 inline constexpr char WALK_LA_MARGIN[] = "Запас:";
 inline constexpr char WALK_MARGIN_SUFFIX[] = " % порога";
 inline constexpr char WALK_BB_CLEAR[] = "Очистить";
+inline constexpr char WALK_CLEAR_TITLE[] = "Проверка зоны";
+// %1: the crossings so far.
+inline constexpr char WALK_CLEAR_ASK[] =
+    "Очистить проверку зоны (пересечений: %1) и начать её заново?\n\n"
+    "Очищенная проверка не пропадёт: она останется в журнале объекта с пометкой «очищена».";
+inline constexpr char WALK_CLEAR_YES[] = "Очистить";
+inline constexpr char WALK_CLEAR_NO[] = "Отмена";
 inline constexpr char WALK_PLACES_DEFAULT[] =
     "Середина участка, в рост|Середина участка, пригнувшись|У передатчика|У приёмника|Низина|У столба";
 inline constexpr char WALK_COL_NUMBER[] = "№";

@@ -14,6 +14,7 @@
 #include "trend/SiteReport.h"
 #include "protocol/DetectorUnits.h"
 #include "trend/CommissioningReport.h"
+#include "trend/JournalKeeper.h"
 #include "trend/SessionBook.h"
 #include "trend/SessionCsv.h"
 #include "trend/SessionRecord.h"
@@ -21,12 +22,15 @@
 #include "trend/WalkPanel.h"
 #include "trend/WalkTest.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -83,6 +87,33 @@ SimConfig pairUnit(SimConfig::Kind kind, int letter)
     return config;
 }
 
+// What the journal the program keeps now holds of a session, as another reader finds it.
+std::optional<JournalSession> journalled(const SessionRecord& record)
+{
+    SiteJournal journal;
+    QString error;
+    if (!journal.open(fmMain->journal->path(), &error))
+        return std::nullopt;
+    for (const JournalSession& s : journal.sessions())
+        if (s.startedMs == record.startedAt().toMSecsSinceEpoch() && s.ident == record.unit().ident)
+            return s;
+    return std::nullopt;
+}
+
+// The message box up now answered with the button that reads answer; its text.
+WhenModal answerBox(const QString& answer, QString* text)
+{
+    return WhenModal(
+        [answer, text](QWidget* w) {
+            auto* box = static_cast<QMessageBox*>(w);
+            *text = box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == answer)
+                    b->click();
+        },
+        nullptr, [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; });
+}
+
 QList<QByteArray> csvRows(const SessionRecord& record, const QString& path)
 {
     QString error;
@@ -105,6 +136,8 @@ private slots:
     void csvCarriesTheSettingsInForce();
     void recordOfAFailedWalkAfterTheThresholdChanged();
     void siteReportTellsTheSite();
+    void clearAsksAndKeepsTheWalkAsCleared();
+    void certificateTypedOnceWithTheLidSeen();
 
 private:
     QTemporaryDir FSettings;
@@ -245,7 +278,7 @@ void tst_Commission::pairWithAWalkTest()
         QVERIFY2(report.contains(line), qPrintable(line + QStringLiteral(" not in: ") + report));
     // The long site name wraps within the page instead of running off it: all of it is there,
     // between its label and the next row's.
-    const qsizetype site = report.indexOf(QStringLiteral("Склад №3"));
+    const qsizetype site = report.indexOf(QStringLiteral("Объект Склад №3"));
     QVERIFY(site >= 0);
     QCOMPARE(report.mid(site, report.indexOf(QStringLiteral("Участок"), site) - site).count(QLatin1Char('x')), 200);
     QVERIFY(!page.contains(QChar(1)));
@@ -454,6 +487,159 @@ void tst_Commission::siteReportTellsTheSite()
     QVERIFY(!report.contains(QStringLiteral("не подключался")));
     const QString record = pdfText(recordPath);
     QVERIFY2(record.contains(QStringLiteral("%1 У столба 4 1.95 В").arg(crossingTime)), qPrintable(record));
+}
+
+void tst_Commission::clearAsksAndKeepsTheWalkAsCleared()
+{
+    SimConfig config;
+    config.threshold = THRESHOLD;
+    config.model = 22;
+    ProgramWithUnit rig(config);
+    QVERIFY(rig.startPolling(PATIENCE_MS));
+    QTRY_VERIFY_WITH_TIMEOUT(fmMain->SettingDialogsAllowed(), PATIENCE_MS);
+    fmMain->bbTrendClick();
+    TrendWindow* trend = fmMain->fmTrend;
+    {
+        const WhenModal choose = fileDialogAnswer(rig.program.file(QStringLiteral("site.journal")));
+        trend->bbSite->click();
+        QVERIFY(choose.came());
+    }
+    QVERIFY(hold(rig.sim, 20, false, 3));
+    trend->sbWalk->click();
+    QTRY_VERIFY_WITH_TIMEOUT(hold(rig.sim, 20, false, 1) && !walk().learning(), PATIENCE_MS);
+    QVERIFY(cross(rig.sim, QStringLiteral("Середина"), 100, true));
+    QVERIFY(cross(rig.sim, QStringLiteral("У столба"), 110, true));
+    trend->refresh();
+    QCOMPARE(trend->walkPanel->twCrossings->rowCount(), 2);
+
+    // Asked first; thought better of, nothing goes.
+    QString question;
+    {
+        const WhenModal no = answerBox(QStringLiteral("Отмена"), &question);
+        trend->walkPanel->bbClear->click();
+        QVERIFY(no.came());
+    }
+    QVERIFY2(question.contains(QStringLiteral("пересечений: 2")), qPrintable(question));
+    QCOMPARE(walk().crossings().size(), std::size_t(2));
+    QCOMPARE(trend->walkPanel->twCrossings->rowCount(), 2);
+    {
+        const WhenModal yes = answerBox(QStringLiteral("Очистить"), &question);
+        trend->walkPanel->bbClear->click();
+        QVERIFY(yes.came());
+    }
+    QCOMPARE(trend->walkPanel->twCrossings->rowCount(), 0);
+    // The walk goes on afresh: the next crossing is the new walk test's first.
+    QTRY_VERIFY_WITH_TIMEOUT(hold(rig.sim, 20, false, 1) && !walk().learning(), PATIENCE_MS);
+    QVERIFY(cross(rig.sim, QStringLiteral("Низина"), 105, true));
+
+    // The journal keeps the cleared walk as cleared, beside the one that stands.
+    const SessionRecord& record = *fmMain->record;
+    QTRY_VERIFY_WITH_TIMEOUT(journalled(record) && journalled(record)->walk.size() == 1, PATIENCE_MS);
+    const JournalSession kept = *journalled(record);
+    QCOMPARE(kept.walk[0].place, QStringLiteral("Низина"));
+    QCOMPARE(kept.cleared.size(), 2);
+    QCOMPARE(kept.cleared[0].place, QStringLiteral("Середина"));
+    QCOMPARE(kept.cleared[1].place, QStringLiteral("У столба"));
+    for (const JournalWalkRow& r : kept.cleared)
+        QVERIFY(r.clearedMs && *r.clearedMs > r.atMs && *r.clearedMs < kept.walk[0].atMs);
+}
+
+void tst_Commission::certificateTypedOnceWithTheLidSeen()
+{
+    SimConfig config;
+    config.threshold = THRESHOLD;
+    config.model = 22;
+    ProgramWithUnit rig(config);
+    QVERIFY(rig.startPolling(PATIENCE_MS));
+    QTRY_VERIFY_WITH_TIMEOUT(fmMain->SettingDialogsAllowed(), PATIENCE_MS);
+    fmMain->bbTrendClick();
+    TrendWindow* trend = fmMain->fmTrend;
+    {
+        const WhenModal choose = fileDialogAnswer(rig.program.file(QStringLiteral("site.journal")));
+        trend->bbSite->click();
+        QVERIFY(choose.came());
+    }
+    typeSection(QStringLiteral("Участок 5"));
+
+    // The installer opens the receiver's lid and closes it again; the panel shows both.
+    rig.sim.state().stateByte = BIT_KR_MASKA;
+    QTRY_COMPARE_WITH_TIMEOUT(fmMain->paKr->text(), QStringLiteral("открыта"), PATIENCE_MS);
+    rig.sim.state().stateByte = 0;
+    QTRY_COMPARE_WITH_TIMEOUT(fmMain->paKr->text(), QStringLiteral("закрыта"), PATIENCE_MS);
+
+    QVERIFY(hold(rig.sim, 20, false, 3));
+    trend->sbWalk->click();
+    QTRY_VERIFY_WITH_TIMEOUT(hold(rig.sim, 20, false, 1) && !walk().learning(), PATIENCE_MS);
+    QVERIFY(cross(rig.sim, QStringLiteral("Середина"), 100, true));
+    trend->sbWalk->click();
+
+    // The fields typed once; the lid ticked already, and not the installer's to untick.
+    bool lidTicked = false, lidEditable = true;
+    const QString recordPath = rig.program.file(QStringLiteral("протокол.pdf"));
+    {
+        const WhenModal asked([&](QWidget* w) {
+            auto* d = static_cast<ReportDialog*>(w);
+            lidTicked = d->cbLid->isChecked();
+            lidEditable = d->cbLid->isEnabled();
+            d->leSite->setText(QStringLiteral("Склад №4"));
+            d->leInstaller->setText(QStringLiteral("Петров П. П."));
+            d->leTransmitterSerial->setText(QStringLiteral("T-0412"));
+            d->leReceiverSerial->setText(QStringLiteral("R-0413"));
+            d->seLength->setValue(150);
+            d->seTransmitterHeight->setValue(0.8);
+            d->seReceiverHeight->setValue(0.85);
+            d->leOverlap->setText(QStringLiteral("с участком 4: 5 м"));
+            d->cbAlarmAtPanel->setChecked(true);
+            d->leWitness->setText(QStringLiteral("Сидоров С. С."));
+            d->accept();
+        }, nullptr, [](QWidget* w) { return qobject_cast<ReportDialog*>(w) != nullptr; });
+        const WhenModal saved = fileDialogAnswer(recordPath);
+        trend->bbReport->click();
+        QVERIFY(asked.came() && saved.came());
+    }
+    QVERIFY(lidTicked);
+    QVERIFY(!lidEditable);
+
+    const QString report = pdfText(recordPath);
+    if (report.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed: scripts/deps.sh installs it");
+    const QStringList expected{
+        QStringLiteral("Протокол настройки · участок: Участок 5 · объект: Склад №4"),
+        QStringLiteral("Длина участка 150 м"),
+        QStringLiteral("Перекрытие с соседними участками с участком 4: 5 м"),
+        QStringLiteral("Заводской номер T-0412 R-0413"),
+        QStringLiteral("Высота установки 0.8 м 0.85 м"),
+        QStringLiteral("Тревога на ПЦН проверено"),
+        QStringLiteral("Вскрытие (крышка) проверено: крышка открыта и закрыта (приёмник,"),
+        QStringLiteral("Питание НЕ ПРОВЕРЕНО"),
+        QStringLiteral("Представитель заказчика ________________________ / Сидоров С. С. /"),
+        QStringLiteral("стр. 1 из 2"),
+        QStringLiteral("стр. 2 из 2"),
+    };
+    for (const QString& line : expected)
+        QVERIFY2(report.contains(line), qPrintable(line + QStringLiteral(" not in: ") + report));
+
+    // The next record of the section offers what was typed for it.
+    QString serial, witness;
+    {
+        const WhenModal again([&](QWidget* w) {
+            auto* d = static_cast<ReportDialog*>(w);
+            serial = d->leTransmitterSerial->text();
+            witness = d->leWitness->text();
+            d->reject();
+        }, nullptr, [](QWidget* w) { return qobject_cast<ReportDialog*>(w) != nullptr; });
+        trend->bbReport->click();
+        QVERIFY(again.came());
+    }
+    QCOMPARE(serial, QStringLiteral("T-0412"));
+    QCOMPARE(witness, QStringLiteral("Сидоров С. С."));
+    // And the journal keeps them for the section, for another laptop and another day.
+    const SessionRecord& record = *fmMain->record;
+    QTRY_VERIFY_WITH_TIMEOUT(journalled(record) && journalled(record)->certificate.witness == witness, PATIENCE_MS);
+    const SectionCertificate kept = journalled(record)->certificate;
+    QCOMPARE(kept.receiverSerial, QStringLiteral("R-0413"));
+    QCOMPARE(kept.lengthM, 150.0);
+    QVERIFY(kept.lidChecked && kept.alarmAtPanel && !kept.powerChecked);
 }
 
 QTEST_MAIN(tst_Commission)

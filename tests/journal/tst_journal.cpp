@@ -69,6 +69,7 @@ private slots:
     void pairAndNeighboursAreFlagged();
     void transmitterAndTwoReceiversUnderTheirSections();
     void mergeKeepsEachSessionOnceAndBothLetters();
+    void olderJournalReadsOn();
     void newerJournalIsRefusedUntouched();
     void killedWriterLosesNoEndedSession();
     void unwritableJournalIsSaidOnce_data();
@@ -99,6 +100,24 @@ void tst_Journal::sessionIsUpdatedInPlaceAndReadBack()
         s.walkPassed = false;
         s.endedMs = DAY_ONE + 120000;
         s.report = QStringLiteral("/home/u/Протокол.pdf");
+        // What the section's acceptance adds: a walk cleared before this one, the checklist,
+        // the walker, the noise watched, the certificate's fields.
+        JournalWalkRow cleared{DAY_ONE + 30000, QStringLiteral("Середина"), 70, 77, -0.1, false, std::nullopt};
+        cleared.clearedMs = DAY_ONE + 40000;
+        s.cleared << cleared;
+        s.places << JournalPlace{QStringLiteral("У столба"), 0, true} << JournalPlace{QStringLiteral("Ползком"), 2, false};
+        s.walkerKg = 75;
+        s.walkerCm = 178;
+        s.noise = JournalNoise{120000, 20, 19, 22, 31, 1};
+        s.certificate.transmitterSerial = QStringLiteral("T-0412");
+        s.certificate.receiverSerial = QStringLiteral("R-0413");
+        s.certificate.lengthM = 150;
+        s.certificate.transmitterHeightM = 0.8;
+        s.certificate.receiverHeightM = 0.85;
+        s.certificate.overlap = QStringLiteral("с участком 2: 5 м");
+        s.certificate.lidChecked = true;
+        s.certificate.powerChecked = true;
+        s.certificate.witness = QStringLiteral("Сидоров С. С.");
         QVERIFY2(journal.write(s, &error), qPrintable(error));
     }
     QCOMPARE(raw(path, {QStringLiteral("PRAGMA user_version")}).toInt(), SiteJournal::SCHEMA_VERSION);
@@ -113,6 +132,61 @@ void tst_Journal::sessionIsUpdatedInPlaceAndReadBack()
     QCOMPARE(all.size(), 1);
     QVERIFY(all[0] == s);
     QCOMPARE(again.sectionOf(s.unitKey()), QStringLiteral("Участок 3"));
+    // The cleared walk is kept apart from the one that stands, and marked as cleared in the file.
+    QCOMPARE(all[0].walk.size(), 2);
+    QCOMPARE(raw(path, {QStringLiteral("SELECT count(*) FROM walk WHERE cleared_ms IS NOT NULL")}).toInt(), 1);
+    QCOMPARE(again.overview()[0].certificate.witness, QStringLiteral("Сидоров С. С."));
+}
+
+void tst_Journal::olderJournalReadsOn()
+{
+    // A journal the version before wrote: its sessions read on, the new fields empty, and a
+    // session written now carries them.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("older.journal"));
+    raw(path, {QStringLiteral("PRAGMA application_id = %1").arg(0x4452564A),
+               QStringLiteral("CREATE TABLE sessions (id INTEGER PRIMARY KEY, unit_key TEXT NOT NULL, ident INTEGER NOT "
+                              "NULL, transmitter INTEGER NOT NULL, firmware TEXT NOT NULL, address INTEGER NOT NULL, "
+                              "started_ms INTEGER NOT NULL, ended_ms INTEGER, updated_ms INTEGER NOT NULL, section TEXT "
+                              "NOT NULL DEFAULT '', letter INTEGER, range INTEGER, threshold INTEGER, mode INTEGER, "
+                              "aligned INTEGER NOT NULL DEFAULT 0, align_max INTEGER, align_max_zone INTEGER, "
+                              "align_last INTEGER, align_last_zone INTEGER, walk_passed INTEGER, report TEXT NOT NULL "
+                              "DEFAULT '', site TEXT NOT NULL DEFAULT '', installer TEXT NOT NULL DEFAULT '', "
+                              "conditions TEXT NOT NULL DEFAULT '', UNIQUE (unit_key, started_ms))"),
+               QStringLiteral("CREATE TABLE walk (session_id INTEGER NOT NULL REFERENCES sessions(id) ON DELETE "
+                              "CASCADE, n INTEGER NOT NULL, at_ms INTEGER NOT NULL, place TEXT NOT NULL, peak INTEGER "
+                              "NOT NULL, threshold INTEGER NOT NULL, margin REAL NOT NULL, detected INTEGER NOT NULL, "
+                              "delay_ms INTEGER, PRIMARY KEY (session_id, n))"),
+               QStringLiteral("INSERT INTO sessions (unit_key, ident, transmitter, firmware, address, started_ms, "
+                              "updated_ms, section, letter, site) VALUES ('22/2.18/7', 22, 0, '2.18', 7, %1, %1, "
+                              "'Участок 1', 3, 'Склад')").arg(DAY_ONE),
+               QStringLiteral("INSERT INTO walk VALUES (1, 1, %1, 'Середина', 100, 77, 0.4, 1, 300)").arg(DAY_ONE + 1000),
+               QStringLiteral("PRAGMA user_version = 2")});
+    const QString copy = dir.filePath(QStringLiteral("copy.journal"));
+    QVERIFY(QFile::copy(path, copy));
+
+    SiteJournal journal;
+    QString error;
+    QVERIFY2(journal.open(path, &error), qPrintable(error));
+    QCOMPARE(raw(path, {QStringLiteral("PRAGMA user_version")}).toInt(), SiteJournal::SCHEMA_VERSION);
+    QVector<JournalSession> all = journal.sessions(&error);
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all[0].site, QStringLiteral("Склад"));
+    QCOMPARE(all[0].walk.size(), 1);
+    QVERIFY(all[0].cleared.isEmpty() && all[0].places.isEmpty() && !all[0].noise && !all[0].certificate.given());
+    all[0].certificate.receiverSerial = QStringLiteral("R-1");
+    all[0].cleared << all[0].walk[0];
+    all[0].cleared[0].clearedMs = DAY_ONE + 2000;
+    QVERIFY2(journal.write(all[0], &error), qPrintable(error));
+    QVERIFY(journal.sessions()[0] == all[0]);
+
+    // Another laptop's journal of the version before merges in as it is.
+    SiteJournal mine;
+    QVERIFY(mine.open(dir.filePath(QStringLiteral("mine.journal")), &error));
+    int added = 0;
+    QVERIFY2(mine.mergeFrom(copy, &added, &error), qPrintable(error));
+    QCOMPARE(added, 1);
+    QCOMPARE(mine.sessions()[0].walk.size(), 1);
 }
 
 void tst_Journal::pairAndNeighboursAreFlagged_data()

@@ -404,6 +404,15 @@ void shootWalkTest()
     asked.section = QStringLiteral("Участок 2, северная сторона");
     asked.installer = QStringLiteral("Иванов И. И.");
     asked.conditions = QStringLiteral("Ясно, −5 °C, снег 10 см, грунт промёрзший.");
+    asked.certificate.transmitterSerial = QStringLiteral("0412");
+    asked.certificate.receiverSerial = QStringLiteral("0413");
+    asked.certificate.lengthM = 150;
+    asked.certificate.transmitterHeightM = 0.8;
+    asked.certificate.receiverHeightM = 0.8;
+    asked.certificate.overlap = QStringLiteral("с участком 1: 5 м, с участком 3: 5 м");
+    asked.certificate.alarmAtPanel = true;
+    asked.certificate.powerChecked = true;
+    asked.certificate.witness = QStringLiteral("Сидоров С. С.");
     QString error;
     if (!fmMain->writeReport(path, asked, &error))
         return fail(error);
