@@ -1,4 +1,4 @@
-// Measures what the README's performance section reports: polling throughput against the
+// Measures what docs/performance.md reports: polling throughput against the
 // wire's limit, alarm-to-screen latency, the aiming tone's latency, CPU and memory while
 // polling, and start-up time.
 // Runs the real program and the real simulator; prints figures; asserts nothing.

@@ -1,5 +1,6 @@
-// Pictures of the real window for the README: the program runs in process, offscreen, against
-// simulated detectors on pseudo-terminals, and each view is grabbed once it shows what it should.
+// Pictures of the real window for the README and docs/: the program runs in process, offscreen,
+// against simulated detectors on pseudo-terminals, and each view is grabbed once it shows what
+// it should.
 //   dorvik_screenshots <output dir>
 #include "SimulatedDetector.h"
 #include "connection/texts.h"
