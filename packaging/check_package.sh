@@ -1,10 +1,10 @@
 #!/bin/sh
 # Builds the Debian package from a configured and built tree and checks what an installer gets:
 # the files in their places, the dependencies, a valid desktop entry, AppStream metainfo and
-# manual page, a package lintian finds no error in, and a program that starts and closes from a
-# read-only installation, keeping its settings in the user's configuration directory; and the
-# demo launcher, which finds its simulated unit and leaves no process and no file behind, even
-# when it is killed outright.
+# manual page, the user's guide beside it, a package lintian finds no error in, and a program
+# that starts and closes from a read-only installation, keeping its settings in the user's
+# configuration directory; and the demo launcher, which finds its simulated unit and leaves no
+# process and no file behind, even when it is killed outright.
 #   packaging/check_package.sh <build dir>
 set -eu
 
@@ -56,7 +56,9 @@ for path in /usr/bin/dorvik_m_wizard \
             /usr/share/metainfo/local.dorvik.m_wizard.metainfo.xml \
             /usr/share/man/man1/dorvik_m_wizard.1.gz \
             /usr/share/doc/dorvik-m-wizard/copyright \
-            /usr/share/doc/dorvik-m-wizard/changelog.gz; do
+            /usr/share/doc/dorvik-m-wizard/changelog.gz \
+            /usr/share/doc/dorvik-m-wizard/user-guide.ru.md \
+            /usr/share/doc/dorvik-m-wizard/user-guide.md; do
     grep -qx "$path" "$scratch/contents" || fail "the package lacks $path"
 done
 
@@ -147,6 +149,24 @@ files=$(sed -n 's/.*_FILE\[\] = "\([^"]*\)".*/\1/p' "$source_dir/src/connection/
     fail "could not read the program's keys, environment variables and files from its sources"
 for word in $keys $variables $files dorvik_sim; do
     grep -qF -- "$word" "$scratch/page" || fail "the manual page does not mention $word"
+done
+
+# ---- The user's guide beside the manual page ----
+# The page points to the Russian guide; both guides are the source's, and each reads whole from
+# the installed folder: every picture it shows and every document it links is in the package.
+# Only a link out of the folder (../README.md) belongs to the source tree alone.
+docs=/usr/share/doc/dorvik-m-wizard
+grep -qF -- "$docs/user-guide.ru.md" "$scratch/page" ||
+    fail "the manual page does not name the user's guide, $docs/user-guide.ru.md"
+for guide in user-guide.ru.md user-guide.md; do
+    cmp -s "$source_dir/docs/$guide" "$root$docs/$guide" ||
+        fail "the package's $guide is not the source's docs/$guide"
+    targets=$(grep -o '](\([^)]*\))' "$root$docs/$guide" | sed 's/^](//; s/)$//; s/#.*//' |
+              grep -v -e '^$' -e '^\.\./' -e '://' | sort -u)
+    [ -n "$targets" ] || fail "no picture or document found linked from $guide"
+    for target in $targets; do
+        [ -f "$root$docs/$target" ] || fail "$guide shows or links $target, which the package lacks"
+    done
 done
 
 # Errors fail; warnings and infos are shown. None is suppressed. The infos left, and why:
