@@ -132,11 +132,13 @@ void tst_Connection::lostUnitCountedDownAndFoundAgain()
     QCOMPARE(countdown, QList<int>{12});
     QCOMPARE(started.size(), 1);
 
-    // Back as after a power cut, while the countdown runs: the search after it finds the unit.
+    // Back as after a power cut, while the countdown runs: the port is listened to meanwhile,
+    // so the search starts at its first answer instead of after the countdown.
     unit.state().baud = 4800;
     unit.setSilent(false);
     QVERIFY(waitFor(found, 2));
-    QCOMPARE(countdown, (QList<int>{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    QVERIFY2(!countdown.isEmpty() && countdown.first() == 12 && countdown.last() > 0,
+             qPrintable(QString::number(countdown.last())));
     QCOMPARE(started.size(), 2);
     QCOMPARE(lost.size(), 1);
     QCOMPARE(c.unitNumber(), 2);
