@@ -221,8 +221,22 @@ inline constexpr char WALK_CLEAR_ASK[] =
     "Очищенная проверка не пропадёт: она останется в журнале объекта с пометкой «очищена».";
 inline constexpr char WALK_CLEAR_YES[] = "Очистить";
 inline constexpr char WALK_CLEAR_NO[] = "Отмена";
-inline constexpr char WALK_PLACES_DEFAULT[] =
-    "Середина участка, в рост|Середина участка, пригнувшись|У передатчика|У приёмника|Низина|У столба";
+// The places typed in beside the checklist's, the installer's own.
+inline constexpr char WALK_PLACES_DEFAULT[] = "";
+// How the walker crosses.
+inline constexpr char WALK_STYLE_UPRIGHT[] = "в рост";
+inline constexpr char WALK_STYLE_BENT[] = "пригнувшись";
+inline constexpr char WALK_STYLE_CRAWL[] = "ползком";
+inline constexpr char WALK_STYLE_RUN[] = "бегом";
+inline constexpr char WALK_STYLE_SLOW[] = "медленно";
+// The checklist as field practice gives it.
+inline constexpr char WALK_PLACE_MIDDLE[] = "Середина участка";
+inline constexpr char WALK_PLACE_NEAR_TX[] = "У передатчика (15–20 м)";
+inline constexpr char WALK_PLACE_NEAR_RX[] = "У приёмника (15–20 м)";
+inline constexpr char WALK_PLACE_DIP[] = "Низина";
+inline constexpr char WALK_PLACE_POST[] = "У столба";
+// %1: the required places not crossed yet.
+inline constexpr char WALK_MISSING[] = "Не проверено: %1.";
 inline constexpr char WALK_COL_NUMBER[] = "№";
 inline constexpr char WALK_COL_TIME[] = "Время";
 inline constexpr char WALK_COL_PLACE[] = "Место";
