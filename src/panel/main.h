@@ -23,6 +23,7 @@ class QDialog;
 class QTimer;
 class QMouseEvent;
 class PaintArea;
+struct JournalPlace;
 class TickShape;
 class SpeedButton;
 class ModeButtonPair;
@@ -299,6 +300,7 @@ public:
     void placeTrendWindow();
     void keepTrendGeometry();
     void keepWalkPlaces(const QStringList& places);
+    void keepChecklist(const QVector<JournalPlace>& places);
     void saveSessionCsv();
     // The exchange capture, switched from the trend window.
     void captureToggled(bool on);

@@ -53,6 +53,42 @@ const QByteArray KEY_HEIGHT = "HEIGHT";
 // The walk test's places, the installer's own list.
 const QByteArray WALK_SECTION = "WALKTEST";
 const QByteArray KEY_PLACES = "PLACES";
+const QByteArray KEY_CHECKLIST = "CHECKLIST";
+// A style's word in the settings file, by its number.
+const char* const STYLE_WORDS[WalkStyles] = {"upright", "bent", "crawl", "run", "slow"};
+
+// One line: "name;style;1|…", a name never holding either separator.
+QByteArray checklistText(const QVector<JournalPlace>& places)
+{
+    QStringList kept;
+    for (const JournalPlace& p : places) {
+        const QString name = QString(p.name).replace(QLatin1Char('|'), QLatin1Char('/')).replace(QLatin1Char(';'), QLatin1Char(','));
+        kept << QStringLiteral("%1;%2;%3").arg(name, QLatin1String(STYLE_WORDS[p.style >= 0 && p.style < WalkStyles ? p.style : 0]),
+                                               QLatin1String(p.required ? "1" : "0"));
+    }
+    return kept.join(QLatin1Char('|')).toUtf8();
+}
+
+// The installer's checklist; field practice's until they change it.
+QVector<JournalPlace> checklistFrom(const std::optional<QByteArray>& kept)
+{
+    if (!kept)
+        return defaultPlaces();
+    QVector<JournalPlace> places;
+    for (const QString& entry : QString::fromUtf8(*kept).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QStringList parts = entry.split(QLatin1Char(';'));
+        JournalPlace p;
+        p.name = parts[0].simplified();
+        p.style = StyleUpright;
+        for (int s = 0; s < WalkStyles && parts.size() > 1; ++s)
+            if (parts[1].trimmed() == QLatin1String(STYLE_WORDS[s]))
+                p.style = s;
+        p.required = parts.size() < 3 || parts[2].trimmed() != QLatin1String("0");
+        if (!p.name.isEmpty())
+            places << p;
+    }
+    return places;
+}
 
 }  // namespace
 
@@ -138,6 +174,7 @@ void TfmMain::bbTrendClick()
         connect(connection->link, &DetectorLink::captureFailed, this, &TfmMain::captureFailed, Qt::QueuedConnection);
         connect(fmTrend, &TrendWindow::hidden, this, &TfmMain::keepTrendGeometry);
         connect(fmTrend, &TrendWindow::placesChanged, this, &TfmMain::keepWalkPlaces);
+        connect(fmTrend, &TrendWindow::checklistChanged, this, &TfmMain::keepChecklist);
         connect(fmTrend, &TrendWindow::sectionEdited, journal, &JournalKeeper::setSection);
         connect(fmTrend, &TrendWindow::siteRequested, this, [this] { journal->chooseSite(fmTrend); });
         connect(fmTrend, &TrendWindow::journalRequested, this, &TfmMain::openJournal);
@@ -146,6 +183,7 @@ void TfmMain::bbTrendClick()
         placeTrendWindow();
         IniFile ini;
         ini.load(SettingsFileName());
+        fmTrend->walkPanel->setChecklist(checklistFrom(ini.value(WALK_SECTION, KEY_CHECKLIST)));
         const QString places = QString::fromUtf8(ini.value(WALK_SECTION, KEY_PLACES).value_or(WALK_PLACES_DEFAULT));
         fmTrend->walkPanel->setPlaces(places.split(QLatin1Char('|'), Qt::SkipEmptyParts));
         // A recording played back is not captured again.
@@ -232,6 +270,17 @@ void TfmMain::keepWalkPlaces(const QStringList& places)
     for (const QString& p : places)
         kept << QString(p).replace(QLatin1Char('|'), QLatin1Char('/'));
     ini.setValue(WALK_SECTION, KEY_PLACES, kept.join(QLatin1Char('|')).toUtf8());
+    if (!ini.save(SettingsFileName()))
+        qWarning("Cannot write the settings file %s", qPrintable(SettingsFileName()));
+}
+
+void TfmMain::keepChecklist(const QVector<JournalPlace>& places)
+{
+    IniFile ini;
+    ini.load(SettingsFileName());
+    if (ini.unreadable())
+        return;
+    ini.setValue(WALK_SECTION, KEY_CHECKLIST, checklistText(places));
     if (!ini.save(SettingsFileName()))
         qWarning("Cannot write the settings file %s", qPrintable(SettingsFileName()));
 }

@@ -344,9 +344,70 @@ QColor outcomeInk(CrossingOutcome o)
     }
 }
 
+QStringList crossedAt(const RecordSummary& r)
+{
+    QStringList at;
+    for (const RecordSummary::Crossing& c : r.walk)
+        at << c.place;
+    return at;
+}
+
+QString spanText(int ms)
+{
+    const int s = (ms + 999) / 1000;
+    if (s < 60)
+        return text(REPORT_SPAN_S).arg(s);
+    return s % 60 == 0 ? text(REPORT_SPAN_MIN).arg(s / 60) : text(REPORT_SPAN_MIN_S).arg(s / 60).arg(s % 60);
+}
+
+QString noiseText(const std::optional<JournalNoise>& n)
+{
+    if (!n)
+        return text(REPORT_NOISE_NONE);
+    const auto v = [](int field) { return volts(poleVolts(TValPole(field))); };
+    return text(REPORT_NOISE_VALUE)
+        .arg(spanText(n->durationMs), v(n->median), v(n->lowest), v(n->highest), v(n->peak),
+             QString::number(n->falseAlarms));
+}
+
+// Who walked and how quiet the zone was before: what a crossing's figures are read against.
+void walkerPart(Pages& pages, const RecordSummary& r)
+{
+    const QString walker = (r.walkerKg > 0 ? text(REPORT_WALKER_KG).arg(r.walkerKg) : text(REPORT_WALKER_NO_KG))
+                           + QStringLiteral(", ")
+                           + (r.walkerCm > 0 ? text(REPORT_WALKER_CM).arg(r.walkerCm) : text(REPORT_WALKER_NO_CM));
+    const bool falseAlarms = r.noise && r.noise->falseAlarms > 0;
+    pages.table(TWO_COLUMNS, {{text(REPORT_WALKER), walker}, {text(REPORT_NOISE), noiseText(r.noise)}}, false,
+                {QColor(), falseAlarms ? WARNING_INK : QColor()});
+}
+
+// Each place of the checklist, whether it was required and how often it was crossed.
+void placesPart(Pages& pages, const RecordSummary& r)
+{
+    if (r.places.isEmpty())
+        return;
+    const QVector<int> counts = crossingsAt(r.places, crossedAt(r));
+    std::vector<QStringList> rows{
+        {text(WALK_COL_PLACE), text(REPORT_COL_REQUIRED), text(REPORT_COL_CROSSINGS), text(REPORT_COL_OUTCOME)}};
+    std::vector<QColor> inks{QColor()};
+    for (int i = 0; i < r.places.size(); ++i) {
+        const bool missing = r.places[i].required && counts[i] == 0;
+        rows.push_back({printableText(placeLabel(r.places[i])), text(r.places[i].required ? REPORT_YES : REPORT_NO),
+                        QString::number(counts[i]),
+                        text(counts[i] > 0 ? REPORT_PLACE_DONE : missing ? REPORT_PLACE_MISSING : REPORT_PLACE_SKIPPED)});
+        inks.push_back(missing ? WARNING_INK : QColor());
+    }
+    // The heading stays with its table, never left at the foot of a page.
+    pages.together([&](Pages& p) {
+        p.heading(text(REPORT_SECTION_PLACES));
+        p.table({0.5, 0.15, 0.15, 0.2}, rows, true, inks);
+    });
+}
+
 void walkPart(Pages& pages, const ReportFacts& f, const RecordSummary& r, const QImage& chart)
 {
     pages.heading(text(REPORT_SECTION_WALK));
+    walkerPart(pages, r);
     if (r.walk.empty()) {
         pages.paragraph(text(REPORT_NO_WALK), 10.5, false, Qt::black, points(8));
         return;
@@ -375,12 +436,16 @@ void walkPart(Pages& pages, const ReportFacts& f, const RecordSummary& r, const 
     }
     pages.table({0.05, 0.1, 0.24, 0.1, 0.09, 0.17, 0.12, 0.13}, rows, true, inks);
     pages.paragraph(text(REPORT_OUTCOME_LEGEND).arg(std::lround(r.margin * 100)), 9, false, FOOTER_INK, points(6));
+    placesPart(pages, r);
+    v.missing = missingPlaces(r.places, crossedAt(r));
 
-    const QString counts = text(REPORT_WALK_COUNTS)
-                               .arg(v.detected)
-                               .arg(v.crossings)
-                               .arg(v.withMargin)
-                               .arg(std::lround(r.margin * 100));
+    QString counts = text(REPORT_WALK_COUNTS)
+                         .arg(v.detected)
+                         .arg(v.crossings)
+                         .arg(v.withMargin)
+                         .arg(std::lround(r.margin * 100));
+    if (!v.missing.isEmpty())
+        counts += text(REPORT_WALK_MISSING).arg(v.missing.join(QStringLiteral("; ")));
     std::vector<QStringList> verdict{
         {text(REPORT_WALK_RESULT),
          text(v.passed() ? REPORT_WALK_PASSED : REPORT_WALK_FAILED) + QStringLiteral(": ") + counts}};
@@ -392,7 +457,9 @@ void walkPart(Pages& pages, const ReportFacts& f, const RecordSummary& r, const 
             [&r](const RecordSummary::Crossing& c) {
                 return crossingOutcome(c.peak, c.threshold, c.detected, r.margin);
             });
-        const ThresholdAdvice a = thresholdAdvice(weakest, r.restHighest, r.margin);
+        // The background's peak bounds the threshold from below as the rest level does.
+        const TValPole quiet = std::max<TValPole>(r.restHighest, r.noise ? TValPole(r.noise->peak) : TValPole(0));
+        const ThresholdAdvice a = thresholdAdvice(weakest, quiet, r.margin);
         QString advice = a.possible ? text(REPORT_WALK_ADVICE_VALUE)
                                           .arg(volts(porogVolts(a.highest)), volts(porogVolts(a.lowest)))
                                     : text(REPORT_WALK_NO_ADVICE);
@@ -422,6 +489,7 @@ WalkVerdict verdictOf(const RecordSummary& r)
     WalkVerdict v;
     for (const RecordSummary::Crossing& c : r.walk)
         v.count(crossingOutcome(c.peak, c.threshold, c.detected, r.margin));
+    v.missing = missingPlaces(r.places, crossedAt(r));
     return v;
 }
 
@@ -439,6 +507,8 @@ void conclusionPart(Pages& pages, const ReportFacts& f, const RecordSummary* r)
         passed = v.passed();
         walk = text(passed ? REPORT_WALK_PASSED : REPORT_WALK_FAILED) + QStringLiteral(": ")
                + text(REPORT_WALK_COUNTS).arg(v.detected).arg(v.crossings).arg(v.withMargin).arg(std::lround(r->margin * 100));
+        if (!v.missing.isEmpty())
+            walk += text(REPORT_WALK_MISSING).arg(v.missing.join(QStringLiteral("; ")));
     }
     const SectionCertificate& c = f.certificate;
     const QString lid = c.lidChecked && !f.lidSeen.isEmpty() ? text(REPORT_LID_SEEN).arg(f.lidSeen) : checkText(c.lidChecked);
@@ -518,6 +588,10 @@ RecordSummary summaryOf(const SessionRecord& record)
         r.walk.push_back({timeOfDayText(record, c.peakMs), c.place, c.peak, c.threshold, c.detected(),
                           delay ? std::optional<int>(int(*delay)) : std::nullopt});
     }
+    r.places = walk.places();
+    r.walkerKg = walk.walkerKg();
+    r.walkerCm = walk.walkerCm();
+    r.noise = walk.noise().figures();
     const RestLevel rest = walk.rest();
     r.restKnown = rest.samples > 0;
     r.restMedian = rest.median;

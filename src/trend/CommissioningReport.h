@@ -55,6 +55,10 @@ struct RecordSummary {
     QString alignMaxTime;
     std::vector<Crossing> walk;
     double margin = 0.10;  // asked of each crossing, as a share of the threshold
+    // The checklist the walk test had to cross, the walker, and the background watched first.
+    QVector<JournalPlace> places;
+    int walkerKg = 0, walkerCm = 0;
+    std::optional<JournalNoise> noise;
     // Known only to a live session: the journal keeps neither.
     bool restKnown = false;
     TValPole restMedian = 0, restLowest = 0, restHighest = 0;

@@ -67,6 +67,11 @@ JournalSession journalSummary(const SessionRecord& record)
         s.cleared += rows(w.crossings, s.startedMs + w.clearedMs);
     if (!s.walk.isEmpty())
         s.walkPassed = walk.verdict().passed();
+    if (walk.started())
+        s.places = walk.places();
+    s.walkerKg = walk.walkerKg();
+    s.walkerCm = walk.walkerCm();
+    s.noise = walk.noise().figures();
     return s;
 }
 

@@ -76,6 +76,7 @@ void SessionRecord::end()
     if (FEndedMs)
         return;
     FWalk->stop(elapsedMs());
+    FWalk->noise().stop(elapsedMs());
     FEndedMs = elapsedMs();
 }
 

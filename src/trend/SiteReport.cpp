@@ -6,6 +6,7 @@
 #include "protocol/DetectorUnits.h"
 #include "trend/CommissioningReport.h"
 #include "trend/TrendText.h"
+#include "trend/WalkTest.h"
 #include "trend/texts.h"
 
 #include <QDateTime>
@@ -73,7 +74,34 @@ void sectionRecord(QPainter& painter, QPdfWriter& pdf, const QString& site, cons
     for (const JournalWalkRow& w : rx->walk)
         r.walk.push_back({journalTimeText(w.atMs, QStringLiteral("HH:mm:ss")), w.place,
                           TValPole(w.peak), TPosPorog(w.threshold), w.detected, w.delayMs});
+    r.places = rx->places;
+    r.walkerKg = rx->walkerKg;
+    r.walkerCm = rx->walkerCm;
+    r.noise = rx->noise;
     drawCommissioningRecord(painter, pdf, f, &r);
+}
+
+// The required places of the receiver's walk test, those crossed and those not; empty when
+// it had no checklist.
+QString requiredPlacesText(const SectionRow& row)
+{
+    if (!row.receiver || row.receiver->places.isEmpty())
+        return {};
+    const JournalSession& rx = *row.receiver;
+    QStringList crossed;
+    for (const JournalWalkRow& w : rx.walk)
+        crossed << w.place;
+    const QVector<int> counts = crossingsAt(rx.places, crossed);
+    QStringList done, missing;
+    for (int i = 0; i < rx.places.size(); ++i)
+        if (rx.places[i].required)
+            (counts[i] > 0 ? done : missing) << printableText(placeLabel(rx.places[i]));
+    QStringList lines;
+    if (!done.isEmpty())
+        lines << tr8(SITE_PLACES_DONE).arg(done.join(QStringLiteral("; ")));
+    if (!missing.isEmpty())
+        lines << tr8(SITE_PLACES_MISSING).arg(missing.join(QStringLiteral("; ")));
+    return lines.join(QLatin1Char('\n'));
 }
 }  // namespace
 
@@ -161,7 +189,7 @@ bool writeSiteReport(const QString& path, const QVector<SectionRow>& rows, const
         head.setBold(true);
 
         // Shares of the width per column: the units and the alignment need the room.
-        const double shares[SectionColumns] = {0.13, 0.17, 0.22, 0.24, 0.14, 0.10};
+        const double shares[SectionColumns] = {0.12, 0.15, 0.20, 0.20, 0.24, 0.09};
         QVector<QRect> cols;
         int x = page.left();
         for (double share : shares) {
@@ -212,6 +240,9 @@ bool writeSiteReport(const QString& path, const QVector<SectionRow>& rows, const
             QStringList cells = sectionCells(row);
             if (!warning.isEmpty())
                 cells[ColSection] += QLatin1Char('\n') + warning;
+            const QString places = requiredPlacesText(row);
+            if (!places.isEmpty())
+                cells[ColWalk] += QLatin1Char('\n') + places;
             line(cells, false, warning);
         }
         if (sectionPages)

@@ -85,3 +85,9 @@ QString safeFileName(QString name)
         name.chop(1);
     return name;
 }
+
+QString minutesText(std::uint32_t ms)
+{
+    const std::uint32_t seconds = (ms + 999) / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}

@@ -19,6 +19,7 @@
 #include <QDateTimeAxis>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +145,13 @@ TrendWindow::TrendWindow(SessionBook* sessions, QWidget* parent)
     sbWalk->setObjectName(QStringLiteral("sbWalk"));
     sbWalk->setToolTip(QString::fromUtf8(HINT_WALK));
     connect(sbWalk, &QPushButton::toggled, this, &TrendWindow::walkToggled);
+    sbNoise = button(CAPT_SB_NOISE, this, true);
+    sbNoise->setObjectName(QStringLiteral("sbNoise"));
+    sbNoise->setToolTip(QString::fromUtf8(HINT_NOISE));
+    // Wide enough for the time left, so that the row does not jump while it counts down.
+    sbNoise->setMinimumWidth(sbNoise->fontMetrics().horizontalAdvance(QString::fromUtf8(CAPT_SB_NOISE_LEFT).arg(QStringLiteral("88:88")))
+                             + 2 * sbNoise->fontMetrics().height());
+    connect(sbNoise, &QPushButton::clicked, this, &TrendWindow::noiseClicked);
     bbResetMax = button(CAPT_BB_RESET_MAX, this);
     bbResetMax->setObjectName(QStringLiteral("bbResetMax"));
     bbResetMax->setToolTip(QString::fromUtf8(HINT_RESET_MAX));
@@ -154,12 +162,14 @@ TrendWindow::TrendWindow(SessionBook* sessions, QWidget* parent)
     second->addWidget(cbSession, 1);
     second->addWidget(bbResetMax);
     second->addWidget(sbLarge);
+    second->addWidget(sbNoise);
     second->addWidget(sbWalk);
 
     buildChart();
     walkPanel = new WalkPanel(this);
     walkPanel->hide();
     connect(walkPanel, &WalkPanel::placesChanged, this, &TrendWindow::placesChanged);
+    connect(walkPanel, &WalkPanel::checklistChanged, this, &TrendWindow::checklistChanged);
 
     // Two figures a line, so that the window stays narrow enough to stand beside the main one.
     // A mode's labels share the cells of the other mode's, which are hidden meanwhile.
@@ -230,13 +240,17 @@ TrendWindow::TrendWindow(SessionBook* sessions, QWidget* parent)
                         cbSession,
                         bbResetMax,
                         sbLarge,
+                        sbNoise,
                         sbWalk,
                         leSection,
                         bbSite,
                         bbJournal,
                         walkPanel->cbPlace,
+                        walkPanel->bbPlaces,
                         walkPanel->seMargin,
                         walkPanel->bbClear,
+                        walkPanel->seWalkerKg,
+                        walkPanel->seWalkerCm,
                         walkPanel->twCrossings};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -412,6 +426,7 @@ void TrendWindow::refresh()
     FAxisX->setRange(QDateTime::fromMSecsSinceEpoch(origin + qint64(now) - spanMs),
                      QDateTime::fromMSecsSinceEpoch(origin + now));
     draw(now > spanMs ? now - spanMs : 0, now);
+    showTurns();
     walkPanel->refresh();
     // A letter set since, or the end of a session, shows in its name in the list.
     for (std::size_t i = 0; i < FSessions->size() && int(i) < cbSession->count(); ++i) {
@@ -452,6 +467,7 @@ void TrendWindow::draw(std::uint32_t fromMs, std::uint32_t toMs)
         showDuty(fromMs, toMs);
     bbResetMax->setVisible(last && last->aligning());
     sbWalk->setVisible(!last || !last->transmitter());
+    sbNoise->setVisible(!last || !last->transmitter());
 }
 
 void TrendWindow::sessionsChanged()
@@ -475,7 +491,7 @@ void TrendWindow::showSession(int index)
     sbWalk->setChecked(FRecord->walk().running());
     // An ended session's unit is not here to cross for.
     sbWalk->setEnabled(!FRecord->ended());
-    walkPanel->setVisible(FRecord->walk().started());
+    walkPanel->setVisible(FRecord->walk().started() || FRecord->walk().noise().started());
     refresh();
 }
 
@@ -501,11 +517,55 @@ void TrendWindow::walkToggled(bool on)
         walk.start(FRecord->elapsedMs());
     else
         walk.stop(FRecord->elapsedMs());
-    const bool appears = !walkPanel->isVisible() && (on || walk.started());
-    walkPanel->setVisible(on || walk.started());
+    const bool shown = on || walk.started() || walk.noise().started();
+    const bool appears = !walkPanel->isVisible() && shown;
+    walkPanel->setVisible(shown);
     if (appears)
         halveForWalk();
     refresh();
+}
+
+void TrendWindow::noiseClicked()
+{
+    NoiseWatch& noise = FRecord->walk().noise();
+    if (noise.running()) {
+        // Ended early: what was seen so far stands.
+        noise.stop(FRecord->elapsedMs());
+        refresh();
+        return;
+    }
+    sbNoise->setChecked(false);
+    QInputDialog ask(this);
+    ask.setWindowTitle(QString::fromUtf8(NOISE_ASK_TITLE));
+    ask.setLabelText(QString::fromUtf8(NOISE_ASK));
+    ask.setInputMode(QInputDialog::IntInput);
+    ask.setIntRange(5, 3600);
+    ask.setIntStep(30);
+    ask.setIntValue(int(noise.durationMs() / 1000));
+    ask.setOkButtonText(QString::fromUtf8(NOISE_BB_START));
+    ask.setCancelButtonText(QString::fromUtf8(NOISE_BB_CANCEL));
+    if (ask.exec() != QDialog::Accepted || FRecord->ended() || FRecord->walk().running())
+        return;
+    noise.start(FRecord->elapsedMs(), std::uint32_t(ask.intValue()) * 1000);
+    const bool appears = !walkPanel->isVisible();
+    walkPanel->setVisible(true);
+    if (appears)
+        halveForWalk();
+    refresh();
+}
+
+void TrendWindow::showTurns()
+{
+    const WalkTest& walk = FRecord->walk();
+    const NoiseWatch& noise = walk.noise();
+    const bool ended = FRecord->ended();
+    sbWalk->setEnabled(!ended && !noise.running());
+    sbNoise->setEnabled(!ended && !walk.running());
+    const QSignalBlocker quiet(sbNoise);
+    sbNoise->setChecked(noise.running());
+    sbNoise->setText(noise.running() ? QString::fromUtf8(CAPT_SB_NOISE_LEFT)
+                                           .arg(minutesText(noise.remainingMs(FRecord->elapsedMs())))
+                                     : QString::fromUtf8(CAPT_SB_NOISE));
 }
 
 void TrendWindow::showWalkMarks()

@@ -2,6 +2,7 @@
 // The trend window: the field against its threshold in duty mode, the signal among its zones
 // while the units are aligned, over the last 30 s, 2 or 10 min of the session; and the
 // session file, the exchange capture and the commissioning report, which all start from it.
+#include "journal/JournalSession.h"
 #include "trend/TrendTrace.h"
 
 #include <QWidget>
@@ -62,6 +63,8 @@ public:
     QPushButton* bbReport = nullptr;
     QComboBox* cbSession = nullptr;
     QPushButton* sbWalk = nullptr;
+    // The field watched with nobody in the zone before the walk; down while it is watched.
+    QPushButton* sbNoise = nullptr;
     QPushButton* bbResetMax = nullptr;
     WalkPanel* walkPanel = nullptr;
     // The large view in the chart's place, for reading from the post.
@@ -103,6 +106,7 @@ signals:
     // Closed or hidden: where it stood is worth keeping.
     void hidden();
     void placesChanged(const QStringList& places);
+    void checklistChanged(const QVector<JournalPlace>& places);
     void sectionEdited(const QString& section);
     void siteRequested();
     void journalRequested();
@@ -118,6 +122,9 @@ private:
     QLayout* buildJournalRow();
     void draw(std::uint32_t fromMs, std::uint32_t toMs);
     void walkToggled(bool on);
+    void noiseClicked();
+    // The noise watch and the walk test take turns: nobody may cross while the field is watched.
+    void showTurns();
     void arrangeWalk();
     void halveForWalk();
     void fillSessions();

@@ -3,6 +3,7 @@
 #include "panel/fonts.h"
 #include "panel/widgets.h"
 #include "protocol/DetectorUnits.h"
+#include "trend/PlacesDialog.h"
 #include "trend/SessionRecord.h"
 #include "trend/TrendText.h"
 #include "trend/WalkTest.h"
@@ -54,7 +55,10 @@ WalkPanel::WalkPanel(QWidget* parent) : QWidget(parent)
     cbPlace->setObjectName(QStringLiteral("cbPlace"));
     cbPlace->setEditable(true);
     cbPlace->setInsertPolicy(QComboBox::InsertAtTop);
-    cbPlace->setMaxCount(20);
+    cbPlace->setMaxCount(40);
+    bbPlaces = new QPushButton(text(WALK_BB_PLACES), this);
+    bbPlaces->setObjectName(QStringLiteral("bbPlaces"));
+    bbPlaces->setToolTip(text(HINT_WALK_PLACES));
     seMargin = new QSpinBox(this);
     seMargin->setObjectName(QStringLiteral("seMargin"));
     seMargin->setRange(0, 50);
@@ -62,6 +66,18 @@ WalkPanel::WalkPanel(QWidget* parent) : QWidget(parent)
     seMargin->setSuffix(text(WALK_MARGIN_SUFFIX));
     bbClear = new QPushButton(text(WALK_BB_CLEAR), this);
     bbClear->setObjectName(QStringLiteral("bbWalkClear"));
+    // Asked once for the walk test; "—" until given.
+    const auto walkerBox = [this](const char* name, int max, const char* suffix) {
+        auto* box = new QSpinBox(this);
+        box->setObjectName(QLatin1String(name));
+        box->setRange(0, max);
+        box->setSuffix(text(suffix));
+        box->setSpecialValueText(text(WALK_NOT_GIVEN));
+        box->setToolTip(text(HINT_WALKER));
+        return box;
+    };
+    seWalkerKg = walkerBox("seWalkerKg", 200, WALK_KG_SUFFIX);
+    seWalkerCm = walkerBox("seWalkerCm", 250, WALK_CM_SUFFIX);
 
     twCrossings = new QTableWidget(0, 6, this);
     twCrossings->setObjectName(QStringLiteral("twCrossings"));
@@ -85,7 +101,9 @@ WalkPanel::WalkPanel(QWidget* parent) : QWidget(parent)
     laVerdict->setObjectName(QStringLiteral("laWalkVerdict"));
     laAdvice = new QLabel(this);
     laAdvice->setObjectName(QStringLiteral("laWalkAdvice"));
-    for (QLabel* l : {laVerdict, laAdvice}) {
+    laNoise = new QLabel(this);
+    laNoise->setObjectName(QStringLiteral("laNoise"));
+    for (QLabel* l : {laVerdict, laAdvice, laNoise}) {
         l->setWordWrap(true);
         l->setFont(programFont(READING_PX));
     }
@@ -94,10 +112,16 @@ WalkPanel::WalkPanel(QWidget* parent) : QWidget(parent)
 
     auto* controls = new QGridLayout;
     controls->addWidget(new QLabel(text(WALK_LA_PLACE), this), 0, 0);
-    controls->addWidget(cbPlace, 0, 1, 1, 2);
+    controls->addWidget(cbPlace, 0, 1);
+    controls->addWidget(bbPlaces, 0, 2);
     controls->addWidget(new QLabel(text(WALK_LA_MARGIN), this), 1, 0);
     controls->addWidget(seMargin, 1, 1);
     controls->addWidget(bbClear, 1, 2);
+    auto* walker = new QHBoxLayout;
+    walker->addWidget(seWalkerKg, 1);
+    walker->addWidget(seWalkerCm, 1);
+    controls->addWidget(new QLabel(text(WALK_LA_WALKER), this), 2, 0);
+    controls->addLayout(walker, 2, 1, 1, 2);
     controls->setColumnStretch(1, 1);
 
     auto* column = new QVBoxLayout(this);
@@ -106,6 +130,7 @@ WalkPanel::WalkPanel(QWidget* parent) : QWidget(parent)
     column->addWidget(twCrossings, 1);
     column->addWidget(laVerdict);
     column->addWidget(laAdvice);
+    column->addWidget(laNoise);
 
     connect(cbPlace, &QComboBox::currentTextChanged, this, &WalkPanel::placeChosen);
     connect(seMargin, qOverload<int>(&QSpinBox::valueChanged), this, [this](int percent) {
@@ -116,6 +141,27 @@ WalkPanel::WalkPanel(QWidget* parent) : QWidget(parent)
         refresh();
     });
     connect(bbClear, &QPushButton::clicked, this, &WalkPanel::clearAsked);
+    connect(bbPlaces, &QPushButton::clicked, this, &WalkPanel::editChecklist);
+    for (QSpinBox* box : {seWalkerKg, seWalkerCm})
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, &WalkPanel::walkerChanged);
+}
+
+void WalkPanel::editChecklist()
+{
+    PlacesDialog edit(this);
+    edit.setPlaces(FChecklist);
+    if (edit.exec() != QDialog::Accepted)
+        return;
+    setChecklist(edit.places());
+    emit checklistChanged(FChecklist);
+}
+
+void WalkPanel::walkerChanged()
+{
+    // An ended session's walk test stands as it was made.
+    if (FRecord && !FRecord->ended())
+        FRecord->walk().setWalker(seWalkerKg->value(), seWalkerCm->value());
+    refresh();
 }
 
 void WalkPanel::clearAsked()
@@ -145,19 +191,53 @@ void WalkPanel::setRecord(SessionRecord* record)
     FShownStamp = ~std::uint64_t(0);
     twCrossings->setRowCount(0);
     if (record) {
-        record->walk().setPlace(cbPlace->currentText().simplified());
-        record->walk().setMargin(seMargin->value() / 100.0);
+        WalkTest& walk = record->walk();
+        walk.setPlace(cbPlace->currentText().simplified());
+        walk.setMargin(seMargin->value() / 100.0);
+        // A walk test made keeps its checklist and its walker; one to come takes the panel's.
+        if (!walk.started() && !record->ended())
+            walk.setPlaces(FChecklist);
+        if (walk.walkerKg() == 0 && walk.walkerCm() == 0 && !record->ended())
+            walk.setWalker(seWalkerKg->value(), seWalkerCm->value());
+        const QSignalBlocker kg(seWalkerKg), cm(seWalkerCm);
+        seWalkerKg->setValue(walk.walkerKg());
+        seWalkerCm->setValue(walk.walkerCm());
     }
     refresh();
+}
+
+void WalkPanel::setChecklist(const QVector<JournalPlace>& places)
+{
+    const QStringList extra = this->places();
+    FChecklist = places;
+    if (FRecord && !FRecord->ended())
+        FRecord->walk().setPlaces(places);
+    fillPlaces(extra);
+    FShownStamp = ~std::uint64_t(0);
+    refresh();
+}
+
+void WalkPanel::fillPlaces(const QStringList& extra)
+{
+    const QString current = cbPlace->currentText();
+    const QSignalBlocker quiet(cbPlace);
+    cbPlace->clear();
+    for (const JournalPlace& p : FChecklist)
+        cbPlace->addItem(placeLabel(p));
+    for (const QString& p : extra)
+        if (cbPlace->findText(p) < 0)
+            cbPlace->addItem(p);
+    if (!current.isEmpty())
+        cbPlace->setCurrentText(current);
+    if (FRecord)
+        FRecord->walk().setPlace(cbPlace->currentText().simplified());
 }
 
 void WalkPanel::setPlaces(const QStringList& places)
 {
     const QSignalBlocker quiet(cbPlace);
-    cbPlace->clear();
-    cbPlace->addItems(places);
-    if (FRecord)
-        FRecord->walk().setPlace(cbPlace->currentText().simplified());
+    cbPlace->clearEditText();
+    fillPlaces(places);
 }
 
 int WalkPanel::leastWidth() const
@@ -185,10 +265,14 @@ int WalkPanel::leastWidth() const
 
 QStringList WalkPanel::places() const
 {
-    QStringList all;
+    QStringList checklist;
+    for (const JournalPlace& p : FChecklist)
+        checklist << placeLabel(p);
+    QStringList typed;
     for (int i = 0; i < cbPlace->count(); ++i)
-        all << cbPlace->itemText(i);
-    return all;
+        if (!checklist.contains(cbPlace->itemText(i)))
+            typed << cbPlace->itemText(i);
+    return typed;
 }
 
 void WalkPanel::placeChosen()
@@ -206,6 +290,7 @@ void WalkPanel::refresh()
     if (!FRecord) {
         laVerdict->clear();
         laAdvice->clear();
+        laNoise->clear();
         return;
     }
     const WalkTest& walk = FRecord->walk();
@@ -216,6 +301,12 @@ void WalkPanel::refresh()
         laVerdict->setText(text(!walk.running() ? WALK_STOPPED : walk.learning() ? WALK_LEARNING : WALK_READY));
     else if (v.passed())
         laVerdict->setText(text(WALK_PASSED).arg(v.crossings).arg(percent));
+    else if (v.detected == v.crossings && v.withMargin == v.crossings)
+        laVerdict->setText(text(WALK_FAILED_PLACES).arg(v.crossings).arg(percent) + QLatin1Char(' ')
+                           + text(WALK_MISSING).arg(v.missing.join(QStringLiteral("; "))));
+    else if (!v.missing.isEmpty())
+        laVerdict->setText(text(WALK_FAILED).arg(v.detected).arg(v.crossings).arg(v.withMargin).arg(percent)
+                           + QLatin1Char(' ') + text(WALK_MISSING).arg(v.missing.join(QStringLiteral("; "))));
     else
         laVerdict->setText(text(WALK_FAILED).arg(v.detected).arg(v.crossings).arg(v.withMargin).arg(percent));
     setTextColor(laVerdict, v.crossings == 0 ? palette().color(QPalette::WindowText)
@@ -224,6 +315,25 @@ void WalkPanel::refresh()
     laVerdict->setFont(programFont(READING_PX, v.crossings > 0));
 
     laAdvice->setText(adviceText(walk, v));
+    showNoise(walk);
+}
+
+void WalkPanel::showNoise(const WalkTest& walk)
+{
+    const NoiseWatch& noise = walk.noise();
+    const auto f = noise.figures();
+    if (noise.running()) {
+        laNoise->setText(text(NOISE_RUNNING).arg(minutesText(noise.remainingMs(FRecord->elapsedMs()))));
+    } else if (f) {
+        const auto v = [](int field) { return voltsText(poleVolts(TValPole(field))); };
+        laNoise->setText(text(NOISE_FIGURES).arg(minutesText(std::uint32_t(f->durationMs)), v(f->median), v(f->lowest),
+                                                 v(f->highest), v(f->peak), QString::number(f->falseAlarms)));
+    } else {
+        laNoise->clear();
+    }
+    // A false alarm is the unit's fault or the site's, and must be seen.
+    setTextColor(laNoise, f && f->falseAlarms > 0 ? FAILED_INK : palette().color(QPalette::WindowText));
+    laNoise->setVisible(!laNoise->text().isEmpty());
 }
 
 QString WalkPanel::adviceText(const WalkTest& walk, const WalkVerdict& v)

@@ -1,25 +1,9 @@
 #include "trend/WalkTest.h"
 
 #include "protocol/DetectorUnits.h"
+#include "trend/texts.h"
 
 #include <algorithm>
-
-namespace {
-// The value under which share of the samples lie.
-template <class Counts>
-TValPole percentile(const Counts& counts, std::uint64_t total, double share)
-{
-    std::uint64_t seen = 0;
-    for (std::size_t v = 0; v < counts.size(); ++v) {
-        seen += counts[v];
-        if (total > 0 && double(seen) >= share * double(total))
-            return TValPole(v);
-    }
-    return 0;
-}
-
-constexpr double SPIKE_SHARE = 0.02;
-}  // namespace
 
 CrossingOutcome crossingOutcome(TValPole peak, TPosPorog threshold, bool detected, double margin)
 {
@@ -28,6 +12,47 @@ CrossingOutcome crossingOutcome(TValPole peak, TPosPorog threshold, bool detecte
     if (detected)
         return enough ? CrossingOutcome::Clear : CrossingOutcome::ThinMargin;
     return enough ? CrossingOutcome::NoAlarm : CrossingOutcome::Missed;
+}
+
+QString styleText(int style)
+{
+    static const char* const texts[WalkStyles] = {WALK_STYLE_UPRIGHT, WALK_STYLE_BENT, WALK_STYLE_CRAWL,
+                                                  WALK_STYLE_RUN, WALK_STYLE_SLOW};
+    return QString::fromUtf8(texts[style >= 0 && style < WalkStyles ? style : StyleUpright]);
+}
+
+QString placeLabel(const WalkPlace& place) { return place.name.simplified() + QStringLiteral(", ") + styleText(place.style); }
+
+QVector<WalkPlace> defaultPlaces()
+{
+    const auto place = [](const char* name, WalkStyle style, bool required) {
+        return WalkPlace{QString::fromUtf8(name), style, required};
+    };
+    // A crawl is asked only where the site calls for it: the installer makes it required there.
+    return {place(WALK_PLACE_MIDDLE, StyleUpright, true),   place(WALK_PLACE_MIDDLE, StyleBent, true),
+            place(WALK_PLACE_NEAR_TX, StyleUpright, true),  place(WALK_PLACE_NEAR_RX, StyleUpright, true),
+            place(WALK_PLACE_DIP, StyleBent, true),         place(WALK_PLACE_POST, StyleUpright, true),
+            place(WALK_PLACE_MIDDLE, StyleCrawl, false)};
+}
+
+QVector<int> crossingsAt(const QVector<WalkPlace>& places, const QStringList& crossedAt)
+{
+    QVector<int> counts(places.size(), 0);
+    for (const QString& at : crossedAt)
+        for (int i = 0; i < places.size(); ++i)
+            if (at.simplified().compare(placeLabel(places[i]), Qt::CaseInsensitive) == 0)
+                ++counts[i];
+    return counts;
+}
+
+QStringList missingPlaces(const QVector<WalkPlace>& places, const QStringList& crossedAt)
+{
+    const QVector<int> counts = crossingsAt(places, crossedAt);
+    QStringList missing;
+    for (int i = 0; i < places.size(); ++i)
+        if (places[i].required && counts[i] == 0)
+            missing << placeLabel(places[i]);
+    return missing;
 }
 
 void WalkVerdict::count(CrossingOutcome o)
@@ -83,6 +108,9 @@ void WalkTest::clear()
     const std::uint32_t now = FLastMs;
     const double margin = FMargin;
     const QString place = FPlace;
+    const QVector<WalkPlace> places = FPlaces;
+    const int kg = FWalkerKg, cm = FWalkerCm;
+    const NoiseWatch noise = FNoise;
     std::vector<ClearedWalk> cleared = std::move(FCleared);
     if (FOpen)
         close(FLastMs);
@@ -91,6 +119,9 @@ void WalkTest::clear()
     *this = WalkTest{};
     FMargin = margin;
     FPlace = place;
+    FPlaces = places;
+    setWalker(kg, cm);
+    FNoise = noise;
     FCleared = std::move(cleared);
     if (running)
         start(now);
@@ -104,17 +135,18 @@ bool WalkTest::learning() const
     return newest - FWindow.front().first < LEARN_MS;
 }
 
-TValPole WalkTest::restMedian() const { return percentile(FWindowCounts, FWindow.size(), 0.5); }
+TValPole WalkTest::restMedian() const { return fieldPercentile(FWindowCounts, FWindow.size(), 0.5); }
 
 int WalkTest::riseLevel() const
 {
     const int median = restMedian();
-    const int noise = percentile(FWindowCounts, FWindow.size(), 1 - SPIKE_SHARE) - median;
+    const int noise = fieldPercentile(FWindowCounts, FWindow.size(), 1 - SPIKE_SHARE) - median;
     return median + std::max(2 * noise, MIN_RISE);
 }
 
 void WalkTest::take(const SessionSample& s)
 {
+    FNoise.take(s);
     if (!FRunning)
         return;
     if (FOpen && (s.afterGap() || !s.duty()))
@@ -217,9 +249,9 @@ RestLevel WalkTest::rest() const
         r.samples += std::size_t(n);
     if (r.samples == 0)
         return r;
-    r.median = percentile(FRestCounts, r.samples, 0.5);
-    r.lowest = percentile(FRestCounts, r.samples, SPIKE_SHARE);
-    r.highest = percentile(FRestCounts, r.samples, 1 - SPIKE_SHARE);
+    r.median = fieldPercentile(FRestCounts, r.samples, 0.5);
+    r.lowest = fieldPercentile(FRestCounts, r.samples, SPIKE_SHARE);
+    r.highest = fieldPercentile(FRestCounts, r.samples, 1 - SPIKE_SHARE);
     return r;
 }
 
@@ -228,7 +260,16 @@ WalkVerdict WalkTest::verdict() const
     WalkVerdict v;
     for (const WalkCrossing& c : FCrossings)
         v.count(c.outcome(FMargin));
+    v.missing = missingPlaces(FPlaces, crossedAt());
     return v;
+}
+
+QStringList WalkTest::crossedAt() const
+{
+    QStringList at;
+    for (const WalkCrossing& c : FCrossings)
+        at << c.place;
+    return at;
 }
 
 ThresholdAdvice WalkTest::advice() const
@@ -239,7 +280,10 @@ ThresholdAdvice WalkTest::advice() const
     // Nothing a threshold answers for: there is nothing to advise.
     if (FCrossings.empty() || verdict().noAlarm == FCrossings.size())
         return {};
-    return thresholdAdvice(weakest, rest().highest, FMargin);
+    TValPole quiet = rest().highest;
+    if (const auto background = FNoise.figures())
+        quiet = std::max<TValPole>(quiet, TValPole(background->peak));
+    return thresholdAdvice(weakest, quiet, FMargin);
 }
 
 ThresholdAdvice thresholdAdvice(TValPole weakestPeak, TValPole restHighest, double margin)

@@ -3,9 +3,13 @@
 // crossing, whether the unit raised its alarm and by how much the field cleared its threshold.
 // A crossing is the field leaving its rest level and coming back, whether or not it reached the
 // threshold: the crossings that stay under it are the ones that matter.
+#include "journal/JournalSession.h"
+#include "trend/NoiseWatch.h"
 #include "trend/SessionRecord.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -47,12 +51,34 @@ struct RestLevel {
     TValPole median = 0, lowest = 0, highest = 0;
 };
 
+// How the walker crosses at a place of the checklist.
+enum WalkStyle : int { StyleUpright, StyleBent, StyleCrawl, StyleRun, StyleSlow, WalkStyles };
+QString styleText(int style);
+
+// A place of a walk test's checklist, as the journal keeps it.
+using WalkPlace = JournalPlace;
+// How a crossing names its place: "Середина участка, в рост".
+QString placeLabel(const WalkPlace& place);
+// The places field practice asks a section to be crossed at.
+QVector<WalkPlace> defaultPlaces();
+
+// For each place of the checklist, how many of the crossings (by the place each was made at)
+// were made there.
+QVector<int> crossingsAt(const QVector<WalkPlace>& places, const QStringList& crossedAt);
+// The required places none of them was made at, by label.
+QStringList missingPlaces(const QVector<WalkPlace>& places, const QStringList& crossedAt);
+
 struct WalkVerdict {
     std::size_t crossings = 0, detected = 0, withMargin = 0;
     // Over the threshold by the margin, and no alarm: a fault no threshold mends.
     std::size_t noAlarm = 0;
+    // The checklist's required places not crossed yet: a section is not accepted without them.
+    QStringList missing;
     void count(CrossingOutcome o);
-    bool passed() const { return crossings > 0 && detected == crossings && withMargin == crossings; }
+    bool passed() const
+    {
+        return crossings > 0 && detected == crossings && withMargin == crossings && missing.isEmpty();
+    }
 };
 
 // The threshold this walk test argues for: every crossing clears it by the margin and the rest
@@ -63,7 +89,8 @@ struct ThresholdAdvice {
     TPosPorog lowest = 0;
 };
 
-// The same from the weakest crossing's peak and the rest level's upper spread.
+// The same from the weakest crossing's peak and the rest level's upper spread (or the
+// background's highest peak, when it was watched and is higher).
 ThresholdAdvice thresholdAdvice(TValPole weakestPeak, TValPole restHighest, double margin);
 // The weakest peak among the crossings a threshold can answer for (those that raised no alarm
 // over the threshold are left out); POLE_MAX when there are none.
@@ -115,6 +142,23 @@ public:
     void setPlace(const QString& place) { FPlace = place; }
     void setMargin(double share) { FMargin = share; }
     double margin() const { return FMargin; }
+    // The checklist of places this walk test must cross; none: any crossing will do.
+    void setPlaces(const QVector<WalkPlace>& places) { FPlaces = places; }
+    const QVector<WalkPlace>& places() const { return FPlaces; }
+    // The walker's mass and height when crossing bent; 0: not given.
+    void setWalker(int kg, int cm)
+    {
+        FWalkerKg = kg;
+        FWalkerCm = cm;
+    }
+    int walkerKg() const { return FWalkerKg; }
+    int walkerCm() const { return FWalkerCm; }
+    // The field watched with nobody in the zone before the walk: the threshold must stay above
+    // its peak too.
+    NoiseWatch& noise() { return FNoise; }
+    const NoiseWatch& noise() const { return FNoise; }
+    // Where each crossing was made, the last one too.
+    QStringList crossedAt() const;
 
     // Every sample of the session while the test runs.
     void take(const SessionSample& s);
@@ -140,6 +184,9 @@ private:
     std::uint32_t FStartMs = 0, FStopMs = 0;
     QString FPlace;
     double FMargin = DEFAULT_MARGIN;
+    QVector<WalkPlace> FPlaces;
+    int FWalkerKg = 0, FWalkerCm = 0;
+    NoiseWatch FNoise;
     std::vector<WalkCrossing> FCrossings;
     std::vector<ClearedWalk> FCleared;
     bool FOpen = false;

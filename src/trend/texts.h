@@ -150,6 +150,29 @@ inline constexpr char REPORT_THRESHOLD_AFTER[] = "; после проверки 
 inline constexpr char REPORT_WALK_ADVICE_VALUE[] = "%1 (подходят от %2 до %1)";
 inline constexpr char REPORT_WALK_NO_ADVICE[] = "нет: зона требует юстировки или снижения чувствительности";
 inline constexpr char REPORT_REST[] = "Уровень покоя";
+inline constexpr char REPORT_WALKER[] = "Испытатель";
+inline constexpr char REPORT_WALKER_KG[] = "%1 кг";
+inline constexpr char REPORT_WALKER_NO_KG[] = "масса не указана";
+inline constexpr char REPORT_WALKER_CM[] = "рост пригнувшись %1 см";
+inline constexpr char REPORT_WALKER_NO_CM[] = "рост не указан";
+inline constexpr char REPORT_NOISE[] = "Фон перед проверкой";
+// %1: how long, %2: rest level, %3 and %4: its spread, %5: the highest peak, %6: false alarms.
+inline constexpr char REPORT_NOISE_VALUE[] =
+    "за %1 в зоне никого: покой %2 (разброс %3 … %4), наибольший пик %5, ложных тревог: %6";
+inline constexpr char REPORT_SPAN_S[] = "%1 с";
+inline constexpr char REPORT_SPAN_MIN[] = "%1 мин";
+inline constexpr char REPORT_SPAN_MIN_S[] = "%1 мин %2 с";
+inline constexpr char REPORT_NOISE_NONE[] = "не записывался";
+inline constexpr char REPORT_SECTION_PLACES[] = "Места проверки";
+inline constexpr char REPORT_COL_REQUIRED[] = "Обязательное";
+inline constexpr char REPORT_COL_CROSSINGS[] = "Пересечений";
+inline constexpr char REPORT_YES[] = "да";
+inline constexpr char REPORT_NO[] = "нет";
+inline constexpr char REPORT_PLACE_DONE[] = "пересечено";
+inline constexpr char REPORT_PLACE_MISSING[] = "НЕ ПРОВЕРЕНО";
+inline constexpr char REPORT_PLACE_SKIPPED[] = "не требуется";
+// %1: the required places not crossed.
+inline constexpr char REPORT_WALK_MISSING[] = "; не проверено: %1";
 // %1: the median, %2 and %3: the spread.
 inline constexpr char REPORT_REST_VALUE[] = "%1 (разброс %2 … %3)";
 inline constexpr char REPORT_SECTION_WALK_CHART[] = "График проверки зоны";
@@ -221,8 +244,58 @@ inline constexpr char WALK_CLEAR_ASK[] =
     "Очищенная проверка не пропадёт: она останется в журнале объекта с пометкой «очищена».";
 inline constexpr char WALK_CLEAR_YES[] = "Очистить";
 inline constexpr char WALK_CLEAR_NO[] = "Отмена";
-inline constexpr char WALK_PLACES_DEFAULT[] =
-    "Середина участка, в рост|Середина участка, пригнувшись|У передатчика|У приёмника|Низина|У столба";
+// The places typed in beside the checklist's, the installer's own.
+inline constexpr char WALK_PLACES_DEFAULT[] = "";
+// How the walker crosses.
+inline constexpr char WALK_STYLE_UPRIGHT[] = "в рост";
+inline constexpr char WALK_STYLE_BENT[] = "пригнувшись";
+inline constexpr char WALK_STYLE_CRAWL[] = "ползком";
+inline constexpr char WALK_STYLE_RUN[] = "бегом";
+inline constexpr char WALK_STYLE_SLOW[] = "медленно";
+// The checklist as field practice gives it.
+inline constexpr char WALK_PLACE_MIDDLE[] = "Середина участка";
+inline constexpr char WALK_PLACE_NEAR_TX[] = "У передатчика (15–20 м)";
+inline constexpr char WALK_PLACE_NEAR_RX[] = "У приёмника (15–20 м)";
+inline constexpr char WALK_PLACE_DIP[] = "Низина";
+inline constexpr char WALK_PLACE_POST[] = "У столба";
+// %1: the required places not crossed yet.
+inline constexpr char WALK_MISSING[] = "Не проверено: %1.";
+inline constexpr char WALK_BB_PLACES[] = "Места…";
+inline constexpr char HINT_WALK_PLACES[] = "Список мест проверки зоны: где и как пересекать, какие места обязательны";
+inline constexpr char WALK_LA_WALKER[] = "Испытатель:";
+inline constexpr char WALK_KG_SUFFIX[] = " кг";
+inline constexpr char WALK_CM_SUFFIX[] = " см пригнувшись";
+inline constexpr char WALK_NOT_GIVEN[] = "—";
+inline constexpr char HINT_WALKER[] =
+    "Масса и рост пригнувшегося испытателя: обычно 50–80 кг и около 0,8–1 м. Попадут в протокол.";
+inline constexpr char PLACES_TITLE[] = "Места проверки зоны";
+inline constexpr char PLACES_HINT[] =
+    "Где пересекать зону и как. Проверка не пройдена, пока не пересечено каждое обязательное место. "
+    "Изменить ячейку — F2 или двойной щелчок; «Обязательно» — пробел.";
+inline constexpr char PLACES_COL_NAME[] = "Место";
+inline constexpr char PLACES_COL_STYLE[] = "Как";
+inline constexpr char PLACES_COL_REQUIRED[] = "Обязательно";
+inline constexpr char PLACES_REQUIRED[] = "да";
+inline constexpr char PLACES_BB_ADD[] = "Добавить";
+inline constexpr char PLACES_BB_REMOVE[] = "Удалить";
+inline constexpr char PLACES_BB_DEFAULT[] = "Как принято";
+inline constexpr char PLACES_BB_OK[] = "Сохранить";
+inline constexpr char PLACES_BB_CANCEL[] = "Отмена";
+// The noise watch.
+inline constexpr char CAPT_SB_NOISE[] = "Фон";
+// %1: minutes and seconds left.
+inline constexpr char CAPT_SB_NOISE_LEFT[] = "Фон %1";
+inline constexpr char HINT_NOISE[] =
+    "Перед проверкой зоны: запишите поле, пока в зоне никого нет (обычно 2 мин, в худшую погоду дня). "
+    "Каждая тревога за это время — ложная; порог должен быть выше наибольшего пика фона с запасом.";
+inline constexpr char NOISE_ASK_TITLE[] = "Фон";
+inline constexpr char NOISE_ASK[] = "Сколько секунд записывать фон? В зоне никого не должно быть.";
+inline constexpr char NOISE_BB_START[] = "Начать";
+inline constexpr char NOISE_BB_CANCEL[] = "Отмена";
+// %1: the time left.
+inline constexpr char NOISE_RUNNING[] = "Фон: в зоне никого, осталось %1.";
+// %1: how long, %2: rest level, %3 and %4: its spread, %5: the highest peak, %6: false alarms.
+inline constexpr char NOISE_FIGURES[] = "Фон за %1: покой %2 (%3–%4), наибольший пик %5, ложных тревог: %6.";
 inline constexpr char WALK_COL_NUMBER[] = "№";
 inline constexpr char WALK_COL_TIME[] = "Время";
 inline constexpr char WALK_COL_PLACE[] = "Место";
@@ -242,6 +315,9 @@ inline constexpr char WALK_PASSED[] = "Проверка пройдена: все
 // %1: detected, %2: crossings, %3: of them with the margin, %4: the margin in per cent.
 inline constexpr char WALK_FAILED[] =
     "Проверка не пройдена: обнаружено %1 из %2, из них с запасом не менее %4 % — %3.";
+// %1: crossings, %2: the margin asked for, in per cent.
+inline constexpr char WALK_FAILED_PLACES[] =
+    "Проверка не пройдена: все пересечения (%1) обнаружены с запасом не менее %2 %, но не все места.";
 // %1: the highest threshold, %2: the lowest.
 inline constexpr char WALK_ADVICE[] = "Рекомендуемый порог: %1 (подходят от %2 до %1).";
 // %1: the weakest crossing's peak, %2: the rest level's highest.
@@ -299,6 +375,9 @@ inline constexpr char JOURNAL_VALUE_ZONE[] = "%1 (%2)";
 inline constexpr char JOURNAL_WALK_PASSED[] = "пройдена %1";
 inline constexpr char JOURNAL_WALK_FAILED[] = "НЕ ПРОЙДЕНА %1";
 inline constexpr char JOURNAL_WALK_NONE[] = "не проверено";
+// The required places of a section's walk test: %1 those crossed, or those not.
+inline constexpr char SITE_PLACES_DONE[] = "Пересечены: %1";
+inline constexpr char SITE_PLACES_MISSING[] = "Не проверено: %1";
 inline constexpr char JOURNAL_MISMATCH[] = "Литеры передатчика и приёмника не совпадают";
 inline constexpr char JOURNAL_NEIGHBOUR[] = "Та же литера на соседнем участке";
 inline constexpr char JOURNAL_ONLY_OPEN[] = "Только не проверено / не пройдено";

@@ -15,6 +15,7 @@
 #include "protocol/DetectorUnits.h"
 #include "trend/CommissioningReport.h"
 #include "trend/JournalKeeper.h"
+#include "trend/PlacesDialog.h"
 #include "trend/SessionBook.h"
 #include "trend/SessionCsv.h"
 #include "trend/SessionRecord.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -138,6 +140,7 @@ private slots:
     void siteReportTellsTheSite();
     void clearAsksAndKeepsTheWalkAsCleared();
     void certificateTypedOnceWithTheLidSeen();
+    void requiredPlacesAndTheBackground();
 
 private:
     QTemporaryDir FSettings;
@@ -210,7 +213,9 @@ void tst_Commission::pairWithAWalkTest()
     QCOMPARE(cell(1, 5), QStringLiteral("НЕТ"));
     QCOMPARE(cell(2, 5), QStringLiteral("НЕТ"));
     QCOMPARE(trend->walkPanel->laVerdict->text(),
-             QStringLiteral("Проверка не пройдена: обнаружено 1 из 3, из них с запасом не менее 10 % — 1."));
+             QStringLiteral("Проверка не пройдена: обнаружено 1 из 3, из них с запасом не менее 10 % — 1. "
+                            "Не проверено: У передатчика (15–20 м), в рост; У приёмника (15–20 м), в рост; "
+                            "Низина, пригнувшись; У столба, в рост."));
     // The weakest crossing, 1.17 V, clears only the lowest threshold by 10 %; the dip the unit
     // missed 43 % over the threshold is not a threshold matter, and the advice says so.
     const QString advice = trend->walkPanel->laAdvice->text();
@@ -640,6 +645,165 @@ void tst_Commission::certificateTypedOnceWithTheLidSeen()
     QCOMPARE(kept.receiverSerial, QStringLiteral("R-0413"));
     QCOMPARE(kept.lengthM, 150.0);
     QVERIFY(kept.lidChecked && kept.alarmAtPanel && !kept.powerChecked);
+}
+
+void tst_Commission::requiredPlacesAndTheBackground()
+{
+    SimConfig config;
+    config.threshold = THRESHOLD;
+    config.model = 22;
+    ProgramWithUnit rig(config);
+    QVERIFY(rig.startPolling(PATIENCE_MS));
+    QTRY_VERIFY_WITH_TIMEOUT(fmMain->SettingDialogsAllowed(), PATIENCE_MS);
+    fmMain->bbTrendClick();
+    TrendWindow* trend = fmMain->fmTrend;
+    WalkPanel* panel = trend->walkPanel;
+    const QString journalPath = rig.program.file(QStringLiteral("site.journal"));
+    {
+        const WhenModal choose = fileDialogAnswer(journalPath);
+        trend->bbSite->click();
+        QVERIFY(choose.came());
+    }
+    typeSection(QStringLiteral("Участок 6"));
+
+    // Before the walk, the background, nobody in the zone: the field at rest (0.39 V), once a
+    // gust to 1.17 V that the unit takes for an intruder. The watch is ended by hand once they
+    // are seen.
+    QVERIFY(hold(rig.sim, 20, false, 3));
+    {
+        const WhenModal ask([](QWidget* w) {
+            auto* d = static_cast<QInputDialog*>(w);
+            d->setIntValue(3600);
+            d->accept();
+        }, nullptr, [](QWidget* w) { return qobject_cast<QInputDialog*>(w) != nullptr; });
+        trend->sbNoise->click();
+        QVERIFY(ask.came());
+    }
+    QVERIFY(walk().noise().running() && trend->sbNoise->isChecked());
+    QVERIFY(!trend->sbWalk->isEnabled());
+    QVERIFY(hold(rig.sim, 20, false, 5));
+    QVERIFY(hold(rig.sim, 60, true, 2));
+    QVERIFY(hold(rig.sim, 20, false, 5));
+    trend->sbNoise->click();
+    trend->refresh();
+    QVERIFY(!walk().noise().running() && trend->sbWalk->isEnabled());
+    const QString noise = panel->laNoise->text();
+    QVERIFY2(noise.contains(QStringLiteral("покой 0.39 B (0.39 B–")) && noise.contains(QStringLiteral("наибольший пик 1.17 B"))
+                 && noise.contains(QStringLiteral("ложных тревог: 1")),
+             qPrintable(noise));
+
+    // The site's checklist: field practice's, less the transmitter's end, the dip and the post,
+    // with the crawl this site calls for.
+    {
+        const WhenModal edit([](QWidget* w) {
+            auto* d = static_cast<PlacesDialog*>(w);
+            d->bbDefault->click();
+            for (int row : {5, 4, 2}) {
+                d->twPlaces->setCurrentCell(row, PlacesDialog::ColName);
+                d->bbRemove->click();
+            }
+            d->twPlaces->item(3, PlacesDialog::ColRequired)->setCheckState(Qt::Checked);
+            d->accept();
+        }, nullptr, [](QWidget* w) { return qobject_cast<PlacesDialog*>(w) != nullptr; });
+        panel->bbPlaces->click();
+        QVERIFY(edit.came());
+    }
+    QStringList offered;
+    for (int i = 0; i < panel->cbPlace->count(); ++i)
+        offered << panel->cbPlace->itemText(i);
+    const QString middle = QStringLiteral("Середина участка, в рост"), bent = QStringLiteral("Середина участка, пригнувшись"),
+                  receiverEnd = QStringLiteral("У приёмника (15–20 м), в рост"), crawl = QStringLiteral("Середина участка, ползком");
+    QCOMPARE(offered, (QStringList{middle, bent, receiverEnd, crawl}));
+    // Kept for the next walk test, on this laptop.
+    QFile settings(fmMain->SettingsFileName());
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QString kept = QString::fromUtf8(settings.readAll());
+    QVERIFY2(kept.contains(QStringLiteral("CHECKLIST=Середина участка;upright;1|Середина участка;bent;1|"
+                                          "У приёмника (15–20 м);upright;1|Середина участка;crawl;1")),
+             qPrintable(kept));
+    panel->seWalkerKg->setValue(72);
+    panel->seWalkerCm->setValue(95);
+
+    // The walk: three of the four places, each crossing clear.
+    trend->sbWalk->click();
+    QTRY_VERIFY_WITH_TIMEOUT(hold(rig.sim, 20, false, 1) && !walk().learning(), PATIENCE_MS);
+    for (const QString& at : {middle, bent, crawl})
+        QVERIFY(cross(rig.sim, at, 100, true));
+    trend->refresh();
+    QCOMPARE(panel->laVerdict->text(),
+             QStringLiteral("Проверка не пройдена: все пересечения (3) обнаружены с запасом не менее 10 %, но не все места. "
+                            "Не проверено: У приёмника (15–20 м), в рост."));
+    // 1.95 V clears 1.7 V by 10 %; the gust's 1.17 V needs 1.3 V over it, though the rest
+    // level alone would allow 1.0 V.
+    QVERIFY2(panel->laAdvice->text().startsWith(QStringLiteral("Рекомендуемый порог: 1.70 B (подходят от 1.30 B до 1.70 B).")),
+             qPrintable(panel->laAdvice->text()));
+
+    // The record as the customer reads it, and the journal's record of the section.
+    const QString recordPath = rig.program.file(QStringLiteral("протокол.pdf"));
+    {
+        const WhenModal asked([](QWidget* w) {
+            auto* d = static_cast<ReportDialog*>(w);
+            d->leSite->setText(QStringLiteral("Склад №6"));
+            d->accept();
+        }, nullptr, [](QWidget* w) { return qobject_cast<ReportDialog*>(w) != nullptr; });
+        const WhenModal saved = fileDialogAnswer(recordPath);
+        trend->bbReport->click();
+        QVERIFY(asked.came() && saved.came());
+    }
+    const SessionRecord& record = *fmMain->record;
+    QTRY_VERIFY_WITH_TIMEOUT(journalled(record) && journalled(record)->walk.size() == 3, PATIENCE_MS);
+    const JournalSession inJournal = *journalled(record);
+    QCOMPARE(inJournal.places.size(), 4);
+    QCOMPARE(inJournal.walkerKg, 72);
+    QVERIFY(inJournal.noise && inJournal.noise->falseAlarms == 1 && inJournal.noise->peak == 60
+            && inJournal.noise->median == 20);
+    QCOMPARE(inJournal.walkPassed, std::optional<bool>(false));
+
+    SiteJournal journal;
+    QString error;
+    QVERIFY2(journal.open(journalPath, &error), qPrintable(error));
+    const QVector<SectionRow> rows = journal.overview(&error);
+    QCOMPARE(rows.size(), 1);
+    const QString sitePdf = rig.program.file(QStringLiteral("объект.pdf"));
+    QVERIFY2(writeSiteReport(sitePdf, rows, siteName(rows), journalPath, &error, sectionRecords(siteName(rows))),
+             qPrintable(error));
+
+    const QString certificate = pdfText(recordPath), site = pdfText(sitePdf);
+    if (certificate.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed: scripts/deps.sh installs it");
+    const QStringList inRecord{
+        QStringLiteral("Испытатель 72 кг, рост пригнувшись 95 см"),
+        QStringLiteral("Фон перед проверкой за "),
+        QStringLiteral(" с в зоне никого: покой 0.39 В"),
+        // The gust's share of a short watch decides whether the spread reaches it: not asked.
+        QStringLiteral("покой 0.39 В (разброс 0.39 В …"),
+        QStringLiteral("наибольший пик 1.17 В, ложных тревог: 1"),
+        QStringLiteral("Места проверки Место Обязательное Пересечений Оценка"),
+        QStringLiteral("Середина участка, в рост да 1 пересечено"),
+        QStringLiteral("У приёмника (15–20 м), в рост да 0 НЕ ПРОВЕРЕНО"),
+        QStringLiteral("Середина участка, ползком да 1 пересечено"),
+        QStringLiteral("НЕ ПРОЙДЕНА: обнаружено 3 из 3, с запасом не менее 10 % — 3; не проверено: У приёмника (15–20 м), в рост"),
+        QStringLiteral("Рекомендуемый порог 1.70 В (подходят от 1.30 В до 1.70 В)"),
+    };
+    // The site report: the section's line names the places done and missing, and its own
+    // pages carry the background and the walker as the journal kept them.
+    const QStringList inSite{
+        QStringLiteral("Пересечены: Середина участка, в рост;"),
+        QStringLiteral("Не проверено: У приёмника"),
+        QStringLiteral("Испытатель 72 кг, рост пригнувшись 95 см"),
+        QStringLiteral("наибольший пик 1.17 В, ложных тревог: 1"),
+        QStringLiteral("У приёмника (15–20 м), в рост да 0 НЕ ПРОВЕРЕНО"),
+    };
+    for (const QString& line : inRecord)
+        QVERIFY2(certificate.contains(line), qPrintable(line + QStringLiteral(" not in: ") + certificate));
+    for (const QString& line : inSite)
+        QVERIFY2(site.contains(line), qPrintable(line + QStringLiteral(" not in: ") + site));
+
+    // The place left, crossed: the walk test passes.
+    QVERIFY(cross(rig.sim, receiverEnd, 100, true));
+    trend->refresh();
+    QCOMPARE(panel->laVerdict->text(),
+             QStringLiteral("Проверка пройдена: все пересечения (4) обнаружены с запасом не менее 10 %."));
 }
 
 QTEST_MAIN(tst_Commission)

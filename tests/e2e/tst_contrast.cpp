@@ -5,6 +5,7 @@
 // laptop beside the main window, and its text as large as the panel's read-outs.
 #include "ProgramWithUnit.h"
 #include "WalkAcross.h"
+#include "WhenModal.h"
 #include "panel/ProgramStyle.h"
 #include "panel/colors.h"
 #include "panel/widgets.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QtTest>
 #include <cmath>
@@ -126,8 +128,18 @@ void tst_Contrast::addedTextsAndMarksStandOut()
         texts << Measured{QStringLiteral("walk table row %1").arg(row + 1),
                           table->palette().color(QPalette::Active, QPalette::Text),
                           table->item(row, 0)->background().color()};
-    // The verdict when passed: the same label in its other ink.
-    trend->walkPanel->bbClear->click();
+    // The verdict when passed: the same label in its other ink, after a walk afresh (the wipe
+    // asked and confirmed) over a checklist of the one place crossed.
+    trend->walkPanel->setChecklist({JournalPlace{QString::fromUtf8("Середина участка"), StyleUpright, true}});
+    {
+        const WhenModal wipe([](QWidget* box) {
+            for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
+                if (b->text() == QString::fromUtf8("Очистить"))
+                    b->click();
+        });
+        trend->walkPanel->bbClear->click();
+        QVERIFY(wipe.came());
+    }
     QVERIFY(walkTestReady(trend));
     QVERIFY(walkAcross(rig.sim, trend, 150, true));
     QTRY_VERIFY(trend->walkPanel->laVerdict->text().startsWith(QString::fromUtf8("Проверка пройдена")));

@@ -208,7 +208,7 @@ void tst_KeyboardSession::wholeSessionByKeys()
 
     // The walk test, started by Space on its button; two crossings, the second one unseen
     // by the unit.
-    QCOMPARE(tabTo(trend->sbWalk), 5);  // CSV, capture, report, large view, walk test
+    QCOMPARE(tabTo(trend->sbWalk), 6);  // CSV, capture, report, large view, background, walk test
     press(Qt::Key_Space);
     QVERIFY(trend->sbWalk->isChecked() && trend->walkPanel->isVisible());
     QVERIFY(walkTestReady(trend));
@@ -219,7 +219,9 @@ void tst_KeyboardSession::wholeSessionByKeys()
 
     // The table is one stop: Tab reaches it past the walk test's own controls, the arrows move
     // through its rows, and the next Tab leaves it.
-    QCOMPARE(tabTo(table), 7);  // section, site, journal, place, margin, clear, table
+    // The background watch waits while the walk test runs, and Tab passes it by.
+    QVERIFY(!trend->sbNoise->isEnabled());
+    QCOMPARE(tabTo(table), 10);  // section, site, journal, place, places, margin, clear, mass, height, table
     for (int key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down})
         press(key);
     QCOMPARE(table->currentRow(), 1);

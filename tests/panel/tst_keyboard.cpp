@@ -183,7 +183,8 @@ void tst_Keyboard::tabFollowsReadingAndShowsFocus()
             // The one session of this run is shown; the maximum belongs to alignment.
             QVERIFY(!t->cbSession->isEnabled() && t->bbResetMax->isHidden());
             expected = {t->sbSpans[0], t->sbSpans[1], t->sbSpans[2], t->bbSaveCsv, t->sbCapture, t->bbReport, t->sbLarge, t->sbWalk, t->leSection, t->bbSite,
-                        t->bbJournal, t->walkPanel->cbPlace, t->walkPanel->seMargin, t->walkPanel->bbClear,
+                        t->bbJournal, t->walkPanel->cbPlace, t->walkPanel->bbPlaces, t->walkPanel->seMargin,
+                        t->walkPanel->bbClear, t->walkPanel->seWalkerKg, t->walkPanel->seWalkerCm,
                         t->walkPanel->twCrossings};
         } else if (window == "journal") {
             fmMain->openJournal();

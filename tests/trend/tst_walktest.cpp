@@ -38,9 +38,10 @@ struct Walk {
     }
 };
 
-Walk walkOf(const QString& script)
+Walk walkOf(const QString& script, std::uint32_t from = 0)
 {
     Walk w;
+    w.ms = from;
     bool held = false;
     for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QChar kind = step.at(0);
@@ -98,6 +99,9 @@ private slots:
     void thresholdAdvice_data();
     void thresholdAdvice();
     void sessionKeepsItsWalkTest();
+    void requiredPlaces_data();
+    void requiredPlaces();
+    void noiseWatch();
 };
 
 void tst_WalkTest::crossings_data()
@@ -202,6 +206,120 @@ void tst_WalkTest::sessionKeepsItsWalkTest()
     QCOMPARE(detectedPattern(record.walk()), QStringLiteral("-+"));
     // The last crossing was still under way when the session ended: it ends with it.
     QVERIFY(record.walk().crossings().back().ended);
+}
+
+void tst_WalkTest::requiredPlaces_data()
+{
+    QTest::addColumn<QVector<WalkPlace>>("checklist");
+    QTest::addColumn<QStringList>("crossedAt");  // one clear crossing at each
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<bool>("passed");
+
+    const QVector<WalkPlace> field = defaultPlaces();
+    QStringList everyRequired;
+    for (const WalkPlace& p : field)
+        if (p.required)
+            everyRequired << placeLabel(p);
+    const QString middle = QStringLiteral("Середина участка, в рост");
+    const QString receiver = QStringLiteral("У приёмника (15–20 м), в рост");
+    const QString crawl = QStringLiteral("Середина участка, ползком");
+    QStringList allButReceiver = everyRequired;
+    allButReceiver.removeAll(receiver);
+    QVector<WalkPlace> crawlRequired = field;
+    crawlRequired.last().required = true;
+
+    QTest::newRow("every required place crossed") << field << everyRequired << QStringList{} << true;
+    QTest::newRow("one required place missing") << field << allButReceiver << QStringList{receiver} << false;
+    QTest::newRow("twice at one place does not make up for another")
+        << field << (allButReceiver << middle) << QStringList{receiver} << false;
+    QTest::newRow("a crawl the site does not call for may be left") << field << everyRequired << QStringList{} << true;
+    QTest::newRow("a crawl the site calls for") << crawlRequired << everyRequired << QStringList{crawl} << false;
+    QTest::newRow("the place as typed, in other case and spacing")
+        << QVector<WalkPlace>{field[0]} << QStringList{QStringLiteral("  середина   участка,  В РОСТ ")}
+        << QStringList{} << true;
+    QTest::newRow("a place off the checklist is a crossing, not a place")
+        << QVector<WalkPlace>{field[0], field[3]} << QStringList{QStringLiteral("Калитка"), middle}
+        << QStringList{receiver} << false;
+    QTest::newRow("no checklist: any crossing will do")
+        << QVector<WalkPlace>{} << QStringList{QStringLiteral("Калитка")} << QStringList{} << true;
+    QTest::newRow("every place crossed, one without an alarm")
+        << QVector<WalkPlace>{field[0]} << QStringList{QStringLiteral("!") + middle} << QStringList{} << false;
+}
+
+void tst_WalkTest::requiredPlaces()
+{
+    QFETCH(QVector<WalkPlace>, checklist);
+    QFETCH(QStringList, crossedAt);
+    QFETCH(QStringList, missing);
+    QFETCH(bool, passed);
+
+    WalkTest t;
+    t.setPlaces(checklist);
+    t.start(0);
+    // The places one after another, as the installer picks each before crossing there; a
+    // place marked "!" is crossed without the unit's alarm.
+    std::uint32_t ms = 0;
+    const auto feed = [&](const QString& script) {
+        const Walk w = walkOf(script, ms);
+        for (const SessionSample& s : w.samples)
+            t.take(s);
+        ms = w.ms;
+    };
+    feed(QStringLiteral("r3000"));
+    for (const QString& at : crossedAt) {
+        const bool silent = at.startsWith(QLatin1Char('!'));
+        t.setPlace(silent ? at.mid(1) : at);
+        feed(silent ? QStringLiteral("m120:800 r2000") : QStringLiteral("c120:800 r2000"));
+    }
+    t.stop(1u << 30);
+    QCOMPARE(t.crossings().size(), std::size_t(crossedAt.size()));
+    const WalkVerdict v = t.verdict();
+    QCOMPARE(v.missing, missing);
+    QCOMPARE(v.passed(), passed);
+}
+
+void tst_WalkTest::noiseWatch()
+{
+    // Two minutes of a quiet field with a gust at 1.17 V that the unit alarmed on, and an
+    // alarm still held from before the watch began, which the watch does not count.
+    WalkTest t;
+    Walk w;
+    for (int i = 0; i < 10; ++i)
+        w.poll(REST, true);
+    const std::uint32_t begin = w.ms;
+    t.noise().start(begin, NoiseWatch::DEFAULT_MS);
+    for (int i = 0; i < 20; ++i)
+        w.poll(REST, true);
+    for (int i = 0; i < 1000; ++i)
+        w.poll(REST + (i % 2), false);
+    for (int field : {40, 60, 40})
+        w.poll(field, true);
+    while (w.ms < begin + NoiseWatch::DEFAULT_MS + 5000)
+        w.poll(REST, false);
+    for (const SessionSample& s : w.samples)
+        t.take(s);
+    QVERIFY(!t.noise().running());
+    const auto f = t.noise().figures();
+    QVERIFY(f);
+    QCOMPARE(f->durationMs, int(NoiseWatch::DEFAULT_MS));
+    QCOMPARE(f->median, REST);
+    QCOMPARE(f->lowest, REST);
+    QCOMPARE(f->highest, REST + 1);
+    QCOMPARE(f->peak, 60);
+    QCOMPARE(f->falseAlarms, 1);
+
+    // The walk after it: a crossing of 100 (1.95 V) would allow 1.0 V with a quiet rest level,
+    // but the gust's 1.17 V needs 1.3 V under it with the 10 % margin.
+    t.start(w.ms);
+    Walk walk = walkOf(QStringLiteral("r3000 c100:800 r2000"));
+    for (SessionSample s : walk.samples) {
+        s.ms += w.ms;
+        t.take(s);
+    }
+    const ThresholdAdvice a = t.advice();
+    QVERIFY(a.possible);
+    QCOMPARE(porogVolts(a.lowest), 1.3);
+    QCOMPARE(porogVolts(a.highest), 1.7);
 }
 
 QTEST_GUILESS_MAIN(tst_WalkTest)
