@@ -116,6 +116,27 @@ WhenModal answerBox(const QString& answer, QString* text)
         nullptr, [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; });
 }
 
+// A receiver of the test's threshold on the installer's bench.
+SimConfig receiverOnTheBench()
+{
+    SimConfig config;
+    config.threshold = THRESHOLD;
+    config.model = 22;
+    return config;
+}
+
+// The unit polled with its settings open to the installer, the trend window up and the site's
+// journal chosen in its file dialog.
+bool polledWithTheJournal(ProgramWithUnit& rig, const QString& journal)
+{
+    if (!rig.startPolling(PATIENCE_MS) || !QTest::qWaitFor([] { return fmMain->SettingDialogsAllowed(); }, PATIENCE_MS))
+        return false;
+    fmMain->bbTrendClick();
+    const WhenModal choose = fileDialogAnswer(journal);
+    fmMain->fmTrend->bbSite->click();
+    return choose.came();
+}
+
 QList<QByteArray> csvRows(const SessionRecord& record, const QString& path)
 {
     QString error;
@@ -496,19 +517,9 @@ void tst_Commission::siteReportTellsTheSite()
 
 void tst_Commission::clearAsksAndKeepsTheWalkAsCleared()
 {
-    SimConfig config;
-    config.threshold = THRESHOLD;
-    config.model = 22;
-    ProgramWithUnit rig(config);
-    QVERIFY(rig.startPolling(PATIENCE_MS));
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->SettingDialogsAllowed(), PATIENCE_MS);
-    fmMain->bbTrendClick();
+    ProgramWithUnit rig(receiverOnTheBench());
+    QVERIFY(polledWithTheJournal(rig, rig.program.file(QStringLiteral("site.journal"))));
     TrendWindow* trend = fmMain->fmTrend;
-    {
-        const WhenModal choose = fileDialogAnswer(rig.program.file(QStringLiteral("site.journal")));
-        trend->bbSite->click();
-        QVERIFY(choose.came());
-    }
     QVERIFY(hold(rig.sim, 20, false, 3));
     trend->sbWalk->click();
     QTRY_VERIFY_WITH_TIMEOUT(hold(rig.sim, 20, false, 1) && !walk().learning(), PATIENCE_MS);
@@ -551,19 +562,9 @@ void tst_Commission::clearAsksAndKeepsTheWalkAsCleared()
 
 void tst_Commission::certificateTypedOnceWithTheLidSeen()
 {
-    SimConfig config;
-    config.threshold = THRESHOLD;
-    config.model = 22;
-    ProgramWithUnit rig(config);
-    QVERIFY(rig.startPolling(PATIENCE_MS));
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->SettingDialogsAllowed(), PATIENCE_MS);
-    fmMain->bbTrendClick();
+    ProgramWithUnit rig(receiverOnTheBench());
+    QVERIFY(polledWithTheJournal(rig, rig.program.file(QStringLiteral("site.journal"))));
     TrendWindow* trend = fmMain->fmTrend;
-    {
-        const WhenModal choose = fileDialogAnswer(rig.program.file(QStringLiteral("site.journal")));
-        trend->bbSite->click();
-        QVERIFY(choose.came());
-    }
     typeSection(QStringLiteral("Участок 5"));
 
     // The installer opens the receiver's lid and closes it again; the panel shows both.
@@ -649,21 +650,11 @@ void tst_Commission::certificateTypedOnceWithTheLidSeen()
 
 void tst_Commission::requiredPlacesAndTheBackground()
 {
-    SimConfig config;
-    config.threshold = THRESHOLD;
-    config.model = 22;
-    ProgramWithUnit rig(config);
-    QVERIFY(rig.startPolling(PATIENCE_MS));
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->SettingDialogsAllowed(), PATIENCE_MS);
-    fmMain->bbTrendClick();
+    ProgramWithUnit rig(receiverOnTheBench());
+    const QString journalPath = rig.program.file(QStringLiteral("site.journal"));
+    QVERIFY(polledWithTheJournal(rig, journalPath));
     TrendWindow* trend = fmMain->fmTrend;
     WalkPanel* panel = trend->walkPanel;
-    const QString journalPath = rig.program.file(QStringLiteral("site.journal"));
-    {
-        const WhenModal choose = fileDialogAnswer(journalPath);
-        trend->bbSite->click();
-        QVERIFY(choose.came());
-    }
     typeSection(QStringLiteral("Участок 6"));
 
     // Before the walk, the background, nobody in the zone: the field at rest (0.39 V), once a
