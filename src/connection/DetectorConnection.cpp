@@ -60,6 +60,8 @@ DetectorConnection::DetectorConnection(QObject* parent)
 {
     connect(portWatch, &PortWatch::portsAppeared, this, &DetectorConnection::portsAppeared);
     connect(listener, &UnitListener::answered, this, &DetectorConnection::somebodyAnswered);
+    // Until a unit reports its threshold the marker stands at the top of the scale.
+    Detector.FPosPorog = POROG_MAX;
     tiRepair->setInterval(1000);
     tiStep->setSingleShot(true);
     tiStep->setTimerType(Qt::PreciseTimer);
@@ -81,6 +83,11 @@ DetectorConnection::DetectorConnection(QObject* parent)
             emit linkEstablished();
         }
     });
+    // After the handler above: whoever listens finds the link as it has just taken the reply.
+    connect(link, &DetectorLink::replyAccepted, this, &DetectorConnection::replyAccepted);
+    connect(link, &DetectorLink::receiveFailed, this, &DetectorConnection::receiveFailed);
+    connect(link, &DetectorLink::speedSwitchRefused, this, &DetectorConnection::speedSwitchRefused);
+    connect(link, &DetectorLink::captureFailed, this, &DetectorConnection::captureFailed);
     connect(link, &DetectorLink::lineSpeedChanged, this, &DetectorConnection::lineSpeedChanged);
     connect(link, &DetectorLink::settingAcknowledged, this, &DetectorConnection::settingAcknowledged);
     link->settingsInForce = [this] { return captureSettings(); };
@@ -96,6 +103,16 @@ DetectorConnection::~DetectorConnection()
 TComPortBaudRate DetectorConnection::lineSpeed() const { return COMP->ComPortSpeed(); }
 
 bool DetectorConnection::searching() const { return link->dispatcher.FlagScanPorts; }
+
+bool DetectorConnection::polling() const { return FFlagReply && link->dispatcher.VidObmen() == permanent; }
+
+bool DetectorConnection::switching() const { return link->switching(); }
+
+bool DetectorConnection::startCapture(const QString& path, QString* error) { return link->startCapture(path, error); }
+
+void DetectorConnection::stopCapture() { link->stopCapture(); }
+
+bool DetectorConnection::capturing() const { return link->capturing(); }
 
 bool DetectorConnection::letterMismatch() const
 {
@@ -269,6 +286,51 @@ void DetectorConnection::playbackSettings(const CaptureSettings& settings)
         }
         FHeld |= known->first;
     }
+}
+
+// ---- The user's choices ----
+
+void DetectorConnection::setThreshold(TPosPorog p)
+{
+    choose([&] { SetPosPorog(p); });
+    link->dispatcher.FlagSetPorog.raise(Detector.FPosPorog);
+}
+
+void DetectorConnection::setLetter(TLitera Value)
+{
+    choose([&] { SetLit(Value); });
+    link->dispatcher.FlagSetLiter.raise(Detector.FLit);
+}
+
+void DetectorConnection::setRange(Skorost Value)
+{
+    choose([&] { SetScor(Value); });
+    link->dispatcher.FlagSetSkor.raise(Detector.FScor);
+}
+
+void DetectorConnection::setAddress(std::int32_t Value)
+{
+    choose([&] { SetAddr(Value); });
+    link->dispatcher.FlagSetAddress.raise(Byte(Detector.FAddr & 0xFF));
+}
+
+void DetectorConnection::setMode(TRejim Value)
+{
+    if (Value == ust)
+        link->dispatcher.FlagSetRegUst.raise();
+    else
+        link->dispatcher.FlagSetRegDej.raise();
+}
+
+void DetectorConnection::clearUnit()
+{
+    choose([&] {
+        SetLit(1);
+        SetScor(0);
+        SetAddr(0);
+        fmIdent.SetIdent(-1);
+        SetRejim(vklpit);
+    });
 }
 
 void DetectorConnection::after(int ms, std::function<void()> step)
@@ -558,7 +620,7 @@ void DetectorConnection::SetFlagReply(bool Value)
     emit replyChanged(Value);
 }
 
-// ---- The unit's values: kept here first, then shown ----
+// ---- The unit's values: kept here, then said changed ----
 
 namespace {
 constexpr std::uint16_t SETTINGS = ValueThreshold | ValueLetter | ValueRange | ValueAddress | ValueMode;
@@ -586,8 +648,19 @@ void DetectorConnection::changed(DetectorValue v)
             FHeld |= v;
         }
     }
-    emit unitChanged();
+    FChanged |= v;
+    // A reply's values are said together once it is decoded; a choice's once it is made.
+    if (!FChoosing && !link->decoding())
+        flushChanges();
 }
+
+void DetectorConnection::flushChanges()
+{
+    if (const std::uint16_t values = std::exchange(FChanged, std::uint16_t(0)))
+        emit unitChanged(values);
+}
+
+void DetectorConnection::replyDecoded() { flushChanges(); }
 
 void DetectorConnection::settingAcknowledged(std::uint8_t code, std::uint8_t value)
 {
@@ -619,24 +692,18 @@ std::uint16_t DetectorConnection::takeAcknowledged()
 void DetectorConnection::SetReqState(std::uint8_t rs)
 {
     Detector.FReqState = rs;
-    if (FScreen)
-        FScreen->SetReqState(rs);
     changed(ValueState);
 }
 
 void DetectorConnection::SetVersPr(std::array<std::uint8_t, 2> Value)
 {
     Detector.FVersPr = Value;
-    if (FScreen)
-        FScreen->SetVersPr(Value);
     changed(ValueFirmware);
 }
 
 void DetectorConnection::SetIdent(TIdent Value)
 {
     Detector.FIdent = Value;
-    if (FScreen)
-        FScreen->SetIdent(Value);
     changed(ValueIdent);
 }
 
@@ -645,8 +712,6 @@ void DetectorConnection::PoiskIdent(std::uint8_t code) { fmIdent.PoiskIdent(code
 void DetectorConnection::SetAddr(std::int32_t Value)
 {
     Detector.FAddr = Value;
-    if (FScreen)
-        FScreen->SetAddr(Value);
     changed(ValueAddress);
 }
 
@@ -655,24 +720,18 @@ void DetectorConnection::SetLit(TLitera Value)
     Detector.FLit = Value;
     if (Detector.FIdent == IDENT_PERED)
         FPairLetter = Value;
-    if (FScreen)
-        FScreen->SetLit(Value);
     changed(ValueLetter);
 }
 
 void DetectorConnection::SetScor(Skorost Value)
 {
     Detector.FScor = Value;
-    if (FScreen)
-        FScreen->SetScor(Value);
     changed(ValueRange);
 }
 
 void DetectorConnection::SetPosPorog(TPosPorog p)
 {
     Detector.FPosPorog = p;
-    if (FScreen)
-        FScreen->SetPosPorog(p);
     changed(ValueThreshold);
 }
 
@@ -680,8 +739,6 @@ void DetectorConnection::SetPosUstMarker(TPosUstMarker s)
 {
     Detector.FPosUstMarker = s;
     FSignalReported = true;
-    if (FScreen)
-        FScreen->SetPosUstMarker(s);
     changed(ValueSignal);
 }
 
@@ -689,24 +746,18 @@ void DetectorConnection::SetValPole(TValPole v)
 {
     Detector.ValPole = v;
     FFieldReported = true;
-    if (FScreen)
-        FScreen->SetValPole(v);
     changed(ValueField);
 }
 
 void DetectorConnection::SetFlagTr(bool Value)
 {
     Detector.FFlagTr = Value;
-    if (FScreen)
-        FScreen->SetFlagTr(Value);
     changed(ValueAlarm);
 }
 
 void DetectorConnection::SetRejim(TRejim Value)
 {
     Detector.FRejim = Value;
-    if (FScreen)
-        FScreen->SetRejim(Value);
     changed(ValueMode);
 }
 
@@ -719,8 +770,9 @@ void DetectorConnection::ReceiverFound()
     FInSearch = false;
     ++FUnitNumber;
     SetFlagReply(true);
-    if (FScreen)
-        FScreen->ReceiverFound();
+    flushChanges();
+    Detector.FFlagTr = false;
+    emit unitFound(false);
     addLogLine(QString::fromUtf8(LOG_SUCCESS), false);
     // The speed the line goes to: 4800 for a unit that twice did not follow the command.
     addLogLine(QString::fromUtf8(LOG_SPEED_SWITCH) + baudText(CPS_INDEX[link->WorkingSpeedIndex()]), true);
@@ -731,8 +783,9 @@ void DetectorConnection::TransmitterFound()
 {
     FInSearch = false;
     ++FUnitNumber;
-    if (FScreen)
-        FScreen->TransmitterFound();
+    flushChanges();
+    Detector.FFlagTr = false;
+    emit unitFound(true);
     SetFlagReply(true);
     emit linkEstablished();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Finds the unit and keeps the link to it: the search over ports and speeds, the watch on its
 // replies, the countdown after a loss, the connection log ("Connect.txt") and the report of
-// lost links. Not a widget: it holds the unit's values as decoded, says through its signals
-// what there is to show, and is asked to act ("search", "stop"). Whoever shows the unit (the
-// window) hears each decoded value through the DetectorView it is given.
+// lost links. Not a widget: it holds the unit's values, the one record of them, written here
+// only (from decoded replies and the user's choices); says through its signals what changed;
+// and is asked to act ("search", "stop", "set the threshold"). The dispatcher hands it each
+// decoded value through DetectorView; whoever shows the unit listens to unitChanged.
 #include "connection/ident.h"
 #include "connection/params.h"
 #include "protocol/DetectorView.h"
@@ -31,8 +32,6 @@ public:
     explicit DetectorConnection(QObject* parent = nullptr);
     ~DetectorConnection() override;
 
-    // Shown every decoded value after it is kept here; none in a program without a window.
-    void setScreen(DetectorView* screen) { FScreen = screen; }
     // Asked before a loss is reported: true while a dialog over the lost unit is still
     // closing, and the loss is looked at again a moment later.
     std::function<bool()> dialogsOpen;
@@ -40,7 +39,7 @@ public:
     // ---- The unit ----
     // What the unit has said of itself (or the user has just set), the one record of it that
     // the window, the session record and the report read.
-    TDetectorState Detector;
+    const TDetectorState& unit() const { return Detector; }
     // Whether it has reported its field and its alignment signal since polling last began.
     bool fieldReported() const { return FFieldReported; }
     bool signalReported() const { return FSignalReported; }
@@ -53,15 +52,22 @@ public:
     std::uint16_t heldSettings() const { return FHeld; }
     // The settings the unit acknowledged since the last call (DetectorValue bits).
     std::uint16_t takeAcknowledged();
-    // A value the user chose is kept and shown like a reported one, but it was not measured:
-    // the reply that next carries it says what the unit took.
-    template <class Set>
-    void choose(Set&& set)
-    {
-        FChoosing = true;
-        set();
-        FChoosing = false;
-    }
+
+    // ---- The user's choices ----
+    // Each is kept and shown like a reported value, but it was not measured: the reply that
+    // next carries it says what the unit took. The dispatcher sends it after the next reply.
+    void setThreshold(TPosPorog p);
+    void setLetter(TLitera Value);
+    void setRange(Skorost Value);
+    void setAddress(std::int32_t Value);
+    // Only asked for: the mode shown stays the one the unit reports. The dispatcher hands on a
+    // reported mode only when it differs from the one recorded, and the panel presses the
+    // reported button (asking for that mode again); a choice kept here would hide the report.
+    void setMode(TRejim Value);
+    // The record as the panel starts it before a unit answers: no model, letter 1, the first
+    // range, address 0, and "power on" for the mode, so that whatever mode a unit reports is
+    // new and shown.
+    void clearUnit();
     // The receiver model lookup; it reports the model through SetIdent.
     TfmIdent fmIdent{[this](TIdent model) { SetIdent(model); }};
     // Counts the identifications in this run (a unit found again after a loss counts again).
@@ -77,14 +83,18 @@ public:
     bool FlagReply() const { return FFlagReply; }
     // True while a search goes through the ports, until it finds a unit or gives up.
     bool searching() const;
+    // The unit answers and is polled: its replies are the session's samples.
+    bool polling() const;
+    // From the speed command until polling starts at the new speed: a setting would be lost.
+    bool switching() const;
     // The link was lost with its port: the port is searched at once when it is back; the
     // countdown runs for the other ports.
     bool waitingForPort() const { return FWaitingForPort; }
 
-    // The exchange: port, reply timer, dispatcher.
-    DetectorLink* link;
-    TSerialPortDriver* COMP;
-    ReplyTimer* tiTimeWaitRepl;
+    // The exchange capture (see DetectorLink::startCapture).
+    bool startCapture(const QString& path, QString* error);
+    void stopCapture();
+    bool capturing() const;
 
     // ---- Command line and files ----
     // The parsed command line; set before start().
@@ -148,7 +158,7 @@ public:
     void SetCountTiRepair(std::uint8_t Value);
     void SetFlagReply(bool Value);
 
-    // ---- DetectorView: the values are kept, then shown ----
+    // ---- DetectorView: the values are kept, then said changed ----
     void SetReqState(std::uint8_t rs) override;
     void SetVersPr(std::array<std::uint8_t, 2> Value) override;
     void SetIdent(TIdent Value) override;
@@ -161,6 +171,7 @@ public:
     void SetValPole(TValPole v) override;
     void SetFlagTr(bool Value) override;
     void SetRejim(TRejim Value) override;
+    void replyDecoded() override;
     TIdent Ident() const override { return Detector.FIdent; }
     TRejim Rejim() const override { return Detector.FRejim; }
     void TransmitterFound() override;
@@ -172,6 +183,9 @@ signals:
     // A search gave up: no ports at all (troubles empty), or none answered, with why the
     // ports that would not open did not.
     void searchFailed(const QString& message, const QList<PortTrouble>& troubles);
+    // A unit was recognised: its view comes up, before the panel replaces the start page. A new
+    // unit starts without an alarm.
+    void unitFound(bool transmitter);
     // A unit was recognised on a port; polling starts.
     void linkEstablished();
     // The unit stopped answering while it was polled; the countdown to a new search runs.
@@ -184,14 +198,45 @@ signals:
     void lineSpeedChanged(TComPortBaudRate rate);
     void logCleared();
     void logLineAdded(const QString& line);
-    // A value of the unit changed (after the window has shown it).
-    void unitChanged();
+    // Values of the record changed (DetectorValue bits): once per decoded reply that carried
+    // any, per choice of the user, and when the record is cleared. An acknowledgement changes
+    // what is in force (inForce()), not the record, and is read with its reply.
+    void unitChanged(std::uint16_t values);
+    // A reply was accepted and its values handed on; an acknowledged setting is in force by then.
+    void replyAccepted();
+    // The third faulty reply since the search began: the exchange has stopped.
+    void receiveFailed(const QString& text);
+    // The unit stays at 4800 bit/s: it would not move to wantedBaud.
+    void speedSwitchRefused(qint32 wantedBaud);
+    // The capture could not be written on and has stopped.
+    void captureFailed(const QString& text);
     // A file of ours could not be written; said once per file and run.
     void fileTrouble(const QString& text);
     // The recording has been played to its end.
     void playbackFinished();
 
 private:
+    friend struct ConnectionProbe;  // tests drive the exchange and the record by hand
+
+    // The exchange: port, reply timer, dispatcher.
+    DetectorLink* link;
+    TSerialPortDriver* COMP;
+    ReplyTimer* tiTimeWaitRepl;
+    TDetectorState Detector;
+
+    // A value the user chose, set through a DetectorView setter without counting as reported.
+    template <class Set>
+    void choose(Set&& set)
+    {
+        FChoosing = true;
+        set();
+        FChoosing = false;
+        flushChanges();
+    }
+    // Says what changed since the last time, if anything did.
+    void flushChanges();
+    std::uint16_t FChanged = 0;
+
     // A reply the recording does not hold: the recorded search goes on with its next request,
     // polling has lost its unit, and the recording's next search is followed.
     void playbackMissedReply();
@@ -213,7 +258,6 @@ private:
     void changed(DetectorValue v);
     void settingAcknowledged(std::uint8_t code, std::uint8_t value);
 
-    DetectorView* FScreen = nullptr;
     QTimer* tiStep;
     std::function<void()> FNextStep;
     bool FStopped = true;

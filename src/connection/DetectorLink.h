@@ -1,7 +1,7 @@
 #pragma once
 // The exchange with the unit as one object that is not a widget: the port, the reply timer,
-// the frame buffers, the dispatcher, the receive path and the speed switch. The window creates
-// it and is its DetectorView; it hears back through signals.
+// the frame buffers, the dispatcher, the receive path and the speed switch. The connection
+// creates it and is its DetectorView; it hears back through signals.
 #include "protocol/DetectorView.h"
 #include "protocol/frames.h"
 #include "protocol/obmen.h"
@@ -60,6 +60,9 @@ public:
     void setPlayback(bool on) { FPlayback = on; }
     // Showing the settings the installer chose, as recorded: values chosen, not measured.
     bool applyingChoices() const { return FApplyingChoices; }
+    // From an accepted reply until the dispatcher has decoded it and asked for the next: the
+    // values handed over meanwhile belong to that one reply.
+    bool decoding() const { return FDecoding; }
     bool playback() const { return FPlayback; }
     // The recorded request becomes the one outstanding, at its recorded line speed. The
     // settings recorded right after it (settingsAhead) were chosen by the installer before
@@ -100,6 +103,7 @@ private:
     // The recorded settings the installer chose before the reply now decoded.
     void applySettingsAhead();
     bool FApplyingChoices = false;
+    bool FDecoding = false;
     bool FPlayback = false;
     bool FAwaitingReply = false;
     QList<QByteArray> FSettingsAhead;

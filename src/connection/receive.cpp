@@ -54,11 +54,13 @@ void DetectorLink::COMPReceiveData(TSerialPortDriver*, const std::uint8_t* DataP
     const int CodeErr = TestRecData();
     FAwaitingReply = false;
     if (CodeErr == 0) {
+        FDecoding = true;
         if (FPlayback)
             applySettingsAhead();
         noteAcknowledgement();
         noteSwitchOutcome();
         dispatcher.Execute();
+        FDecoding = false;
         emit replyAccepted();
         return;
     }

@@ -223,6 +223,6 @@ void TfmMain::RestoreMainWindow()
     pbUstHyst->repaintNow();
     pbUstHystMarker->repaintNow();
 
-    SetRejim(Detector.FRejim);
+    showMode(Detector.FRejim);
     ValPoleUpdate();
 }

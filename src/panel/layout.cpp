@@ -558,12 +558,7 @@ void TfmMain::InitInterf()
     UH->brColorUstHystNiz = cl3DLight();
     UM->brColorUstMarker = cl3DLight();
 
-    SetLit(1);
-    SetScor(0);
-    SetAddr(0);
-    connection->fmIdent.SetIdent(-1);
-
-    SetRejim(vklpit);
+    connection->clearUnit();
     SetFlagDisableMainWindow(false);
 
     stPered->setText(QString());

@@ -1,7 +1,6 @@
 #include "panel/main.h"
 
 #include "connection/DetectorConnection.h"
-#include "connection/DetectorLink.h"
 #include "connection/params.h"
 #include "connection/texts.h"
 #include "panel/AimingTone.h"
@@ -21,10 +20,9 @@
 TfmMain* fmMain = nullptr;
 
 TfmMain::TfmMain(QWidget* parent)
-    : QWidget(parent), connection(new DetectorConnection(this)), Detector(connection->Detector)
+    : QWidget(parent), connection(new DetectorConnection(this)), Detector(connection->unit())
 {
     fmMain = this;
-    connection->setScreen(this);
     connection->dialogsOpen = [this] {
         // Whatever sits over the dialog (its help, its error box) goes with it: the loss is
         // shown now, not when somebody comes back to the laptop.
@@ -52,7 +50,6 @@ TfmMain::~TfmMain()
     if (!FDestroyed)
         FormDestroy();
     // Gone before the rest of the window: nothing it still does may reach a half-destroyed view.
-    connection->setScreen(nullptr);
     connection->disconnect(this);
     delete connection;
     // Not a child of the window: its writer's answers would otherwise reach it after the
@@ -65,7 +62,6 @@ TfmMain::~TfmMain()
 void TfmMain::connectHandlers()
 {
     DetectorConnection* c = connection;
-    DetectorLink* link = c->link;
     connect(c, &DetectorConnection::searchStarted, this, [this] {
         leRepair->setEnabled(false);
         VivMess(QString::fromUtf8(MSG_WAIT), QString());
@@ -74,7 +70,8 @@ void TfmMain::connectHandlers()
     connect(c, &DetectorConnection::linkLost, this, &TfmMain::showLinkLost);
     connect(c, &DetectorConnection::linkEstablished, this, &TfmMain::unitIdentified);
     connect(c, &DetectorConnection::replyChanged, this, &TfmMain::showReply);
-    connect(c, &DetectorConnection::unitChanged, this, &TfmMain::showPairNote);
+    connect(c, &DetectorConnection::unitChanged, this, &TfmMain::showUnit);
+    connect(c, &DetectorConnection::unitFound, this, &TfmMain::showUnitFound);
     connect(c, &DetectorConnection::countdownChanged, this,
             [this](int seconds) { leRepair->setText(QString::number(seconds)); });
     connect(c, &DetectorConnection::portChanged, stPort, &QLabel::setText);
@@ -90,11 +87,11 @@ void TfmMain::connectHandlers()
     });
     // Queued, like every box: a file is written from inside the search and the receive path.
     connect(c, &DetectorConnection::fileTrouble, this, &TfmMain::showFileTrouble, Qt::QueuedConnection);
-    connect(link, &DetectorLink::speedSwitchRefused, this, &TfmMain::ShowSpeedRefused);
+    connect(c, &DetectorConnection::speedSwitchRefused, this, &TfmMain::ShowSpeedRefused);
     // Queued: the box is opened from the event loop, not from inside the receive path.
-    connect(link, &DetectorLink::receiveFailed, this, &TfmMain::ShowReceiveError, Qt::QueuedConnection);
-    connect(link, &DetectorLink::replyAccepted, this, &TfmMain::recordPoll);
-    connect(link, &DetectorLink::replyAccepted, this, &TfmMain::updateAimingTone);
+    connect(c, &DetectorConnection::receiveFailed, this, &TfmMain::ShowReceiveError, Qt::QueuedConnection);
+    connect(c, &DetectorConnection::replyAccepted, this, &TfmMain::recordPoll);
+    connect(c, &DetectorConnection::replyAccepted, this, &TfmMain::updateAimingTone);
     connect(c, &DetectorConnection::linkLost, this, &TfmMain::updateAimingTone);
     connect(c, &DetectorConnection::searchStarted, this, &TfmMain::updateAimingTone);
     connect(tiTr, &QTimer::timeout, this, &TfmMain::tiTrTimer);

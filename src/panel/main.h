@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the view of the unit and its panel. It shows what its DetectorConnection
-// finds and decodes, and asks it to act. Its methods are spread over the files of src/panel
+// finds and records, redrawing what unitChanged says changed, and asks it to act. Its methods are spread over the files of src/panel
 // by what they do; each section below names its files.
-#include "protocol/DetectorView.h"
+#include "protocol/DetectorState.h"
 #include "serial/PortDiagnosis.h"
 
 #include <QColor>
@@ -72,7 +72,7 @@ struct TColorBufMainWin {
          en_laUst2_5 = false, en_laUst3_0 = false;
 };
 
-class TfmMain : public QWidget, public DetectorView {
+class TfmMain : public QWidget {
     Q_OBJECT
 public:
     explicit TfmMain(QWidget* parent = nullptr);
@@ -180,11 +180,13 @@ public:
     std::unique_ptr<TUstMarker> UM;
 
     // ---- State ----
-    // The unit's values: the connection's record, which the setters below also write when the
-    // user changes a setting.
-    TDetectorState& Detector;
+    // The unit's values: the connection's record, read only; the window changes a setting
+    // through the connection's commands.
+    const TDetectorState& Detector;
     TColorBufMainWin CBMW;
     TPosPorog FBufPosPorog = 0;
+    // Where the threshold marker stands: the unit's threshold, or where a drag has taken it.
+    TPosPorog FShownPorog = 0;
     TValPole FValPosPor = 0;
     bool FFlagDisableMainWindow = false;
     TPosUstMarker BufUstMarkerPos = 0;
@@ -221,23 +223,20 @@ public:
     bool FlagDisableMainWindow() const { return FFlagDisableMainWindow; }
     void SetFlagDisableMainWindow(bool Value) { FFlagDisableMainWindow = Value; }
 
-    // ---- Detector state and indications (panel/state.cpp); what a decoded reply sets ----
-    TRejim Rejim() const override { return Detector.FRejim; }
-    void SetRejim(TRejim Value) override;
-    void SetReqState(std::uint8_t rs) override;
-    TIdent Ident() const override { return Detector.FIdent; }
-    void SetIdent(TIdent Value) override;
-    void PoiskIdent(std::uint8_t code) override;
+    // ---- Detector state and indications (panel/state.cpp); what a change of the record redraws ----
+    // The connection's unitChanged: the values (DetectorValue bits) that changed are drawn again.
+    void showUnit(std::uint16_t values);
+    TRejim Rejim() const { return Detector.FRejim; }
+    // Presses the mode's button, which asks the unit for that mode.
+    void showMode(TRejim Value);
+    void showReqState(std::uint8_t rs);
+    TIdent Ident() const { return Detector.FIdent; }
     std::array<std::uint8_t, 2> VersPr() const { return Detector.FVersPr; }
-    void SetVersPr(std::array<std::uint8_t, 2> Value) override;
     bool FlagTr() const { return Detector.FFlagTr; }
-    void SetFlagTr(bool Value) override;
-    void SetLit(TLitera Value) override;
-    void SetScor(Skorost Value) override;
-    void SetAddr(std::int32_t Value) override;
     // A unit was recognised: its view comes up.
-    void TransmitterFound() override;
-    void ReceiverFound() override;
+    void showUnitFound(bool transmitter);
+    void TransmitterFound();
+    void ReceiverFound();
     void tiTrTimer();
     void sbZvonokClick();
 
@@ -267,12 +266,11 @@ public:
 
     // ---- Threshold and values (panel/values.cpp) ----
     TPosPorog PosPorog() const { return Detector.FPosPorog; }
-    void SetPosPorog(TPosPorog p) override;
+    void showThreshold(TPosPorog p);
     TValPole ValPosPor() const { return FValPosPor; }
     void SetValPosPor(TValPole Value) { FValPosPor = Value; }
     TPosUstMarker UstMarkerPos() const { return Detector.FPosUstMarker; }
-    void SetPosUstMarker(TPosUstMarker s) override;
-    void SetValPole(TValPole v) override;
+    void showSignal();
     void ValPoleUpdate();
     void bbPlusClick();
     void bbMinusClick();

@@ -1,5 +1,4 @@
 #include "connection/DetectorConnection.h"
-#include "connection/DetectorLink.h"
 #include "dialogs/About.h"
 #include "dialogs/addr.h"
 #include "dialogs/liter.h"
@@ -47,9 +46,8 @@ void TfmMain::connectDialogs()
 
     // A click during the speed switch opens its dialog once polling runs at the new speed;
     // from the event loop, since replies are accepted inside the receive path.
-    DetectorLink* link = connection->link;
-    connect(link, &DetectorLink::replyAccepted, this, [this] {
-        if (FPendingOpener && !FPendingQueued && !connection->link->switching()) {
+    connect(connection, &DetectorConnection::replyAccepted, this, [this] {
+        if (FPendingOpener && !FPendingQueued && !connection->switching()) {
             FPendingQueued = true;
             QTimer::singleShot(0, this, &TfmMain::openPendingDialog);
         }
@@ -63,12 +61,12 @@ bool TfmMain::SettingDialogsAllowed() const
 {
     // While the line changes speed a setting would be sent into the switch: the dialog waits
     // for polling (deferWhileSwitching).
-    return !connection->link->switching() && !FSettingDialog;
+    return !connection->switching() && !FSettingDialog;
 }
 
 bool TfmMain::deferWhileSwitching(void (TfmMain::*opener)())
 {
-    if (!connection->link->switching() || FSettingDialog)
+    if (!connection->switching() || FSettingDialog)
         return false;
     // The button looks enabled through the switch, which is short: the click is kept, the
     // latest one if several.
@@ -90,8 +88,7 @@ void TfmMain::bbLiterClick()
         return;
     if (!runSettingDialog(this, fmLiter, Detector.FLit, &TfmLiter::Lit, &TfmLiter::BufLit, &TfmLiter::SetLit))
         return;
-    connection->choose([this] { connection->SetLit(fmLiter->Lit()); });
-    connection->link->dispatcher.FlagSetLiter.raise(Detector.FLit);
+    connection->setLetter(fmLiter->Lit());
 }
 
 void TfmMain::bbSkorClick()
@@ -100,8 +97,7 @@ void TfmMain::bbSkorClick()
         return;
     if (!runSettingDialog(this, fmSkor, Detector.FScor, &TfmSkor::Scor, &TfmSkor::BufScor, &TfmSkor::SetScor))
         return;
-    connection->choose([this] { connection->SetScor(fmSkor->Scor()); });
-    connection->link->dispatcher.FlagSetSkor.raise(Detector.FScor);
+    connection->setRange(fmSkor->Scor());
 }
 
 void TfmMain::bbAddrClick()
@@ -110,8 +106,7 @@ void TfmMain::bbAddrClick()
         return;
     if (!runSettingDialog(this, fmAddr, Detector.FAddr, &TfmAddr::Addr, &TfmAddr::BufAddr, &TfmAddr::SetAddr))
         return;
-    connection->choose([this] { connection->SetAddr(fmAddr->Addr()); });
-    connection->link->dispatcher.FlagSetAddress.raise(Byte(Detector.FAddr & 0xFF));
+    connection->setAddress(fmAddr->Addr());
 }
 
 void TfmMain::bbAboutClick()

@@ -3,7 +3,6 @@
 #include "panel/main.h"
 
 #include "connection/DetectorConnection.h"
-#include "connection/DetectorLink.h"
 #include "connection/PlaybackLine.h"
 #include "panel/colors.h"
 #include "panel/texts.h"
@@ -25,7 +24,7 @@ void TfmMain::showPlayback()
     sessions->setClock([line] { return line->siteTime().toMSecsSinceEpoch(); });
     record = sessions->current();
     // After the panel's own handlers, which enable what a live unit allows.
-    connect(connection->link, &DetectorLink::replyAccepted, this, &TfmMain::lockForPlayback);
+    connect(connection, &DetectorConnection::replyAccepted, this, &TfmMain::lockForPlayback);
     connect(connection, &DetectorConnection::linkEstablished, this, &TfmMain::lockForPlayback);
     connect(connection, &DetectorConnection::linkLost, this, &TfmMain::lockForPlayback);
     connect(connection, &DetectorConnection::playbackFinished, this, &TfmMain::showPlaybackEnded);

@@ -3,7 +3,6 @@
 #include "panel/main.h"
 
 #include "connection/DetectorConnection.h"
-#include "connection/DetectorLink.h"
 #include "connection/IniFile.h"
 #include "connection/params.h"
 #include "dialogs/skor.h"
@@ -119,7 +118,7 @@ void TfmMain::unitIdentified()
 
 void TfmMain::endSession()
 {
-    connection->link->stopCapture();
+    connection->stopCapture();
     sessions->endCurrent();
     journal->finish();
     if (fmTrend)
@@ -134,7 +133,7 @@ void TfmMain::recordPoll()
 {
     // What the unit reports while it is polled; the search's identification is not a poll, but
     // what it measured a moment ago goes with the first poll's row.
-    if (!connection->FlagReply() || connection->link->dispatcher.VidObmen() != permanent)
+    if (!connection->polling())
         return;
     SessionSample s;
     s.measured = connection->takeCarried();
@@ -171,7 +170,7 @@ void TfmMain::bbTrendClick()
         connect(fmTrend, &TrendWindow::reportRequested, this, &TfmMain::makeReport);
         connect(fmTrend, &TrendWindow::captureToggled, this, &TfmMain::captureToggled);
         // Queued: a failed write is noticed inside the receive path, and no box opens there.
-        connect(connection->link, &DetectorLink::captureFailed, this, &TfmMain::captureFailed, Qt::QueuedConnection);
+        connect(connection, &DetectorConnection::captureFailed, this, &TfmMain::captureFailed, Qt::QueuedConnection);
         connect(fmTrend, &TrendWindow::hidden, this, &TfmMain::keepTrendGeometry);
         connect(fmTrend, &TrendWindow::placesChanged, this, &TfmMain::keepWalkPlaces);
         connect(fmTrend, &TrendWindow::checklistChanged, this, &TfmMain::keepChecklist);
@@ -435,14 +434,14 @@ bool TfmMain::writeReport(const QString& path, const ReportFacts& asked, QString
 void TfmMain::captureToggled(bool on)
 {
     if (!on) {
-        connection->link->stopCapture();
+        connection->stopCapture();
         return;
     }
     const QString name = suggestedFileName(CAPTURE_FILE_NAME, Detector, QDateTime::currentDateTime());
     const QString path = askFileToSave(fmTrend, QString::fromUtf8(CAPTURE_DIALOG_TITLE),
                                        QDir::home().filePath(name), QString::fromUtf8(CAPTURE_FILTER));
     QString error;
-    const bool started = !path.isEmpty() && connection->link->startCapture(path, &error);
+    const bool started = !path.isEmpty() && connection->startCapture(path, &error);
     fmTrend->sbCapture->setChecked(started);
     if (!started && !error.isEmpty())
         QMessageBox::warning(fmTrend, QString::fromUtf8(CAPTURE_DIALOG_TITLE), error);

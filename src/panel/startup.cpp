@@ -94,10 +94,10 @@ void TfmMain::FormCreate()
     init_color_scheme();
 
 
-    SetPosPorog(15);
-    SetPosUstMarker(0);
+    // The record as the connection starts it: no signal, no field, the threshold at the top.
+    showThreshold(Detector.FPosPorog);
+    showSignal();
     BufUstMarkerPos = Detector.FPosUstMarker;
-    Detector.ValPole = 0;
     BufValPole = Detector.ValPole;
 
     PM->init();

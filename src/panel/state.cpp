@@ -24,9 +24,35 @@ void showIndication(QLabel* panel, bool raised, const QColor& colRaised, const c
 
 }  // namespace
 
-void TfmMain::SetReqState(std::uint8_t rs)
+void TfmMain::showUnit(std::uint16_t values)
 {
-    Detector.FReqState = rs;
+    const TDetectorState& d = Detector;
+    if (values & ValueState)
+        showReqState(d.FReqState);
+    if (values & ValueFirmware)
+        stVersPr->setText(firmwareText(d.FVersPr));
+    if (values & ValueIdent)
+        stIzv->setText(QString::fromUtf8(unitName(d.FIdent)));
+    if (values & ValueAddress)
+        stAddr->setText(QString::number(d.FAddr));
+    if (values & ValueLetter)
+        stLiter->setText(QString::number(d.FLit));
+    if (values & ValueRange)
+        stSkor->setText(skorostText(d.FScor));
+    if (values & ValueThreshold)
+        showThreshold(d.FPosPorog);
+    if (values & ValueSignal)
+        showSignal();
+    // The bar and the alarm are drawn again only when what they show has changed.
+    if (((values & ValueField) && d.ValPole != BufValPole) || ((values & ValueAlarm) && d.FFlagTr != BufFlagTr))
+        ValPoleUpdate();
+    if (values & ValueMode)
+        showMode(d.FRejim);
+    showPairNote();
+}
+
+void TfmMain::showReqState(std::uint8_t rs)
+{
     // While a dialog greys the window out the panels keep what they showed; the next poll
     // after it closes brings the byte again.
     if (FFlagDisableMainWindow)
@@ -36,49 +62,8 @@ void TfmMain::SetReqState(std::uint8_t rs)
     showIndication(paKr, rs & BIT_KR_MASKA, COL_PAN_KR_TR, KR_TR, COL_PAN_KR_NORM, KR_NORM);
 }
 
-void TfmMain::SetIdent(TIdent Value)
+void TfmMain::showMode(TRejim Value)
 {
-    Detector.FIdent = Value;
-    stIzv->setText(QString::fromUtf8(unitName(Value)));
-}
-
-// The connection looks the model up; it comes back through SetIdent.
-void TfmMain::PoiskIdent(std::uint8_t code) { connection->PoiskIdent(code); }
-
-void TfmMain::SetLit(TLitera Value)
-{
-    Detector.FLit = Value;
-    stLiter->setText(QString::number(Value));
-}
-
-void TfmMain::SetScor(Skorost Value)
-{
-    Detector.FScor = Value;
-    stSkor->setText(skorostText(Value));
-}
-
-void TfmMain::SetAddr(std::int32_t Value)
-{
-    Detector.FAddr = Value;
-    stAddr->setText(QString::number(Value));
-}
-
-void TfmMain::SetFlagTr(bool Value)
-{
-    Detector.FFlagTr = Value;
-    if (Detector.FFlagTr != BufFlagTr)
-        ValPoleUpdate();
-}
-
-void TfmMain::SetVersPr(std::array<std::uint8_t, 2> Value)
-{
-    Detector.FVersPr = Value;
-    stVersPr->setText(firmwareText(Value));
-}
-
-void TfmMain::SetRejim(TRejim Value)
-{
-    Detector.FRejim = Value;
     // A transmitter has no modes and no alarm to show.
     if (Detector.FIdent == IDENT_PERED)
         return;
@@ -137,10 +122,18 @@ void TfmMain::SetRejim(TRejim Value)
     }
 }
 
+void TfmMain::showUnitFound(bool transmitter)
+{
+    if (transmitter)
+        TransmitterFound();
+    else
+        ReceiverFound();
+}
+
 void TfmMain::ReceiverFound()
 {
     EnablePriemInterf();
-    SetRejim(Detector.FRejim);
+    showMode(Detector.FRejim);
 }
 
 void TfmMain::TransmitterFound() { EnablePeredInterf(); }

@@ -3,7 +3,6 @@
 #include "panel/main.h"
 
 #include "connection/DetectorConnection.h"
-#include "connection/DetectorLink.h"
 #include "panel/AlarmSound.h"
 #include "panel/colors.h"
 #include "panel/scales.h"
@@ -29,23 +28,23 @@ void placeMarker(TRect& marker, int top)
 }
 }  // namespace
 
-void TfmMain::SetPosPorog(TPosPorog p)
+void TfmMain::showThreshold(TPosPorog p)
 {
-    Detector.FPosPorog = p;
+    FShownPorog = p;
     SetValPosPor(porogInPole(p));
     stPorogMarker->setText(voltText(porogTenths(p)));
-    bbPlus->setEnabled(Detector.FPosPorog < POROG_MAX);
-    bbMinus->setEnabled(Detector.FPosPorog > 0);
-    PM->areaMarker = PM->getKoorPorogMarker(shownPorog(Detector.FPosPorog));
+    bbPlus->setEnabled(p < POROG_MAX);
+    bbMinus->setEnabled(p > 0);
+    PM->areaMarker = PM->getKoorPorogMarker(shownPorog(p));
     pbPorogMarker->repaintNow();
 }
 
-void TfmMain::SetPosUstMarker(TPosUstMarker s)
+void TfmMain::showSignal()
 {
-    // Dropped while a dialog is open; the next poll brings the value again.
+    // Not drawn while a dialog is open; the next poll brings the value again.
     if (FFlagDisableMainWindow)
         return;
-    Detector.FPosUstMarker = s;
+    const TPosUstMarker s = Detector.FPosUstMarker;
     stUstHyst->setText(voltText(ustTenths(s)));
     switch (signalZone(s)) {
     case SignalZone::Strong:
@@ -66,13 +65,6 @@ void TfmMain::SetPosUstMarker(TPosUstMarker s)
         BufUstMarkerPos = Detector.FPosUstMarker;
         pbUstHystMarker->repaintNow();
     }
-}
-
-void TfmMain::SetValPole(TValPole v)
-{
-    Detector.ValPole = v;
-    if (Detector.ValPole != BufValPole)
-        ValPoleUpdate();
 }
 
 void TfmMain::ValPoleUpdate()
@@ -110,11 +102,10 @@ void TfmMain::ValPoleUpdate()
 
 void TfmMain::bbPlusClick()
 {
-    const TPosPorog p = shownPorog(Detector.FPosPorog);
+    const TPosPorog p = shownPorog(FShownPorog);
     if (p >= POROG_MAX)
         return;
-    SetPosPorog(TPosPorog(p + 1));
-    connection->link->dispatcher.FlagSetPorog.raise(Detector.FPosPorog);
+    connection->setThreshold(TPosPorog(p + 1));
     pbPorogMarker->repaintNow();
     ValPoleUpdate();
 }
@@ -122,11 +113,10 @@ void TfmMain::bbPlusClick()
 void TfmMain::bbMinusClick()
 {
     // From a reported value beyond the scale, one step down from where the marker is shown.
-    const TPosPorog p = shownPorog(Detector.FPosPorog);
+    const TPosPorog p = shownPorog(FShownPorog);
     if (p == 0)
         return;
-    SetPosPorog(TPosPorog(p - 1));
-    connection->link->dispatcher.FlagSetPorog.raise(Detector.FPosPorog);
+    connection->setThreshold(TPosPorog(p - 1));
     pbPorogMarker->repaintNow();
     ValPoleUpdate();
 }
@@ -137,7 +127,7 @@ void TfmMain::pbPorogMarkerMouseDown(QMouseEvent* e)
     // A second button pressed during a drag belongs to that drag.
     if (PM->markerZahvat || !sbRabota->Down() || !PM->inAreaMarker(at.x(), at.y()))
         return;
-    FBufPosPorog = Detector.FPosPorog;
+    FBufPosPorog = FShownPorog;
     PM->yOffset = at.y() - PM->areaMarker.Top;
     PM->markerZahvat = true;
     PM->brColorMarker = clYellow;
@@ -157,8 +147,9 @@ void TfmMain::pbPorogMarkerMouseMove(QMouseEvent* e)
         return;
     placeMarker(PM->areaMarker, y - PM->yOffset);
     const std::uint8_t r = std::min(PM->getPosPorogReal(PM->areaMarker), std::uint8_t(POROG_MAX));
-    SetPosPorog(TPosPorog(POROG_MAX - r));
-    // The marker snaps to the step it now stands for; the detector hears of it on release.
+    // Only shown while dragged: the detector hears of it on release.
+    showThreshold(TPosPorog(POROG_MAX - r));
+    // The marker snaps to the step it now stands for.
     placeMarker(PM->areaMarker, int(std::nearbyint(r * POROG_STEP + POROG_TOP)));
     pbPorogMarker->repaintNow();
 }
@@ -167,8 +158,8 @@ void TfmMain::pbPorogMarkerMouseUp(QMouseEvent*)
 {
     if (!PM->markerZahvat)
         return;
-    if (FBufPosPorog != Detector.FPosPorog)
-        connection->link->dispatcher.FlagSetPorog.raise(Detector.FPosPorog);
+    if (FBufPosPorog != FShownPorog)
+        connection->setThreshold(FShownPorog);
     PM->markerZahvat = false;
     PM->brColorMarker = clRed;
     QApplication::restoreOverrideCursor();

@@ -2,7 +2,6 @@
 #include "panel/main.h"
 
 #include "connection/DetectorConnection.h"
-#include "connection/DetectorLink.h"
 #include "dialogs/help.h"
 #include "panel/AlarmSound.h"
 #include "panel/colors.h"
@@ -36,7 +35,6 @@ void TfmMain::EnablePeredInterf()
     FPairNote.clear();
     FSpeedNote.clear();
     // A new unit starts without an alarm; one still sounding from the last unit ends here.
-    Detector.FFlagTr = false;
     BufFlagTr = false;
     alarmSound->stop();
 
@@ -93,7 +91,6 @@ void TfmMain::EnablePriemInterf()
 {
     FPairNote.clear();
     FSpeedNote.clear();
-    Detector.FFlagTr = false;
     BufFlagTr = false;
     alarmSound->stop();
 
@@ -194,7 +191,7 @@ void TfmMain::sbRabotaClick()
     UM->brColorUstMarker = cl3DLight();
     for (PaintArea* pb : {pbPorogMarker, pbPoleHyst, pbUstHyst, pbUstHystMarker})
         pb->repaintNow();
-    connection->link->dispatcher.FlagSetRegDej.raise();
+    connection->setMode(dej);
 }
 
 void TfmMain::sbUstClick()
@@ -221,7 +218,7 @@ void TfmMain::sbUstClick()
     UM->brColorUstMarker = clRed;
     for (PaintArea* pb : {pbPorogMarker, pbPoleHyst, pbUstHyst, pbUstHystMarker})
         pb->repaintNow();
-    connection->link->dispatcher.FlagSetRegUst.raise();
+    connection->setMode(ust);
 }
 
 void TfmMain::sbHelpDejClick()

@@ -1,6 +1,6 @@
 #pragma once
 // The two sides the dispatcher talks to: what it shows (a decoded reply, a unit found) and the
-// line it sends on. The window and the link implement them; the dispatcher knows neither.
+// line it sends on. The connection and the link implement them; the dispatcher knows neither.
 #include "protocol/DetectorState.h"
 
 #include <functional>
@@ -24,6 +24,9 @@ public:
     virtual void SetValPole(TValPole v) = 0;
     virtual void SetFlagTr(bool Value) = 0;
     virtual void SetRejim(TRejim Value) = 0;
+    // Every value of one reply has been handed over: whoever shows them may redraw now, once,
+    // before the dispatcher looks at what the user asked for meanwhile.
+    virtual void replyDecoded() {}
 
     // What the dispatcher needs to choose its series.
     virtual TIdent Ident() const = 0;

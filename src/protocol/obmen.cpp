@@ -274,4 +274,5 @@ void TDispObmen::TranslateRec()
     default:
         break;
     }
+    FView->replyDecoded();
 }

@@ -1,5 +1,6 @@
 // The search over the serial ports and the watch over replies, end to end: the real window
 // against simulated detectors on pseudo-terminals.
+#include "ConnectionProbe.h"
 #include "connection/DetectorConnection.h"
 #include "MessageBoxCatcher.h"
 #include "ProgramFixture.h"
@@ -137,7 +138,7 @@ void tst_Search::noDetectorOnAnyPort()
     QVERIFY(fmMain->bbFind->isEnabled());
     QVERIFY(fmMain->bbInitClose->isEnabled());
     QVERIFY(!DispObmen->FlagScanPorts);
-    QVERIFY(!fmMain->connection->COMP->Connected());
+    QVERIFY(!ConnectionProbe::link(fmMain->connection)->COMP->Connected());
     for (const auto* sim : {a.get(), b.get(), c.get()})
         QCOMPARE(sim->requests().size(), 6);
     QCOMPARE(catcher.boxes.size(), 1);
@@ -274,7 +275,7 @@ void tst_Search::closedDuringTheSearchPause()
     // Past the end of the pause: the step it would have taken is gone with the window.
     QTest::qWait(700);
     QCOMPARE(receiver.requests().size(), 0);
-    QVERIFY(!fmMain->connection->COMP->Connected());
+    QVERIFY(!ConnectionProbe::link(fmMain->connection)->COMP->Connected());
     QVERIFY(QFile::exists(settings));
 }
 

@@ -2,6 +2,7 @@
 // time-out and the port's bytes racing. The clock is virtual and no socket notice ever runs, so
 // whatever the unit says reaches the program only through the look at the port the time-out
 // takes: the race is lost by the port every time, on any machine.
+#include "ConnectionProbe.h"
 #include "PseudoTerminal.h"
 #include "VirtualTime.h"
 #include "connection/DetectorConnection.h"
@@ -135,7 +136,7 @@ bool tst_SearchRace::timeOutWith(const QByteArray& bytes)
     sayOnLine(bytes);
     if (QTest::currentTestFailed())
         return false;
-    QSignalSpy expired(FConnection->tiTimeWaitRepl, &ReplyTimer::timeout);
+    QSignalSpy expired(ConnectionProbe::link(FConnection)->tiTimeWaitRepl, &ReplyTimer::timeout);
     return runUntil([&] { return !expired.isEmpty(); });
 }
 
@@ -159,7 +160,7 @@ void tst_SearchRace::replyRacingTheTimeOut()
     FConnection->start();
 
     // Nobody answers at 4800 bit/s: the unit was left at 57600 by an earlier run.
-    QVERIFY(runUntil([&] { return FConnection->tiTimeWaitRepl->isEnabled(); }));
+    QVERIFY(runUntil([&] { return ConnectionProbe::link(FConnection)->tiTimeWaitRepl->isEnabled(); }));
     QCOMPARE(codeOf(request()), int(COM_CF_REQID.CodCom));
     QVERIFY(timeOutWith({}));
     QCOMPARE(FLog.mid(FLog.size() - 2), (QStringList{text(LOG_FAILURE), text(LOG_ATTEMPT_SPEED) + "57600"}));
@@ -174,9 +175,9 @@ void tst_SearchRace::replyRacingTheTimeOut()
     }
     // Taken, not missed: no failure in the log, and a reply begun is waited for to its end.
     QCOMPARE(FLog.last(), text(LOG_ATTEMPT_SPEED) + "57600");
-    QVERIFY(FConnection->tiTimeWaitRepl->isEnabled());
+    QVERIFY(ConnectionProbe::link(FConnection)->tiTimeWaitRepl->isEnabled());
     if (before < reply.size()) {
-        QCOMPARE(FConnection->link->receiver.CountRe(), before);
+        QCOMPARE(ConnectionProbe::link(FConnection)->receiver.CountRe(), before);
         QVERIFY(timeOutWith(reply.mid(before)));
     }
 
@@ -185,7 +186,7 @@ void tst_SearchRace::replyRacingTheTimeOut()
         const int code = codeOf(request());
         QVERIFY2(code != 0, qPrintable(FLog.join(QLatin1Char('\n'))));
         // Once the unit has answered, its identification is not hurried.
-        QCOMPARE(FConnection->tiTimeWaitRepl->interval(), 1000);
+        QCOMPARE(ConnectionProbe::link(FConnection)->tiTimeWaitRepl->interval(), 1000);
         QVERIFY(timeOutWith(replyTo(code)));
     }
     QCOMPARE(established.size(), 1);

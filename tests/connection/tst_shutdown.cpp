@@ -1,6 +1,7 @@
 // Closing the program at its worst moments: nothing of the exchange or the search runs on after
 // the window has gone, nothing is used after it was freed (the tests run under AddressSanitizer),
 // and the settings are written.
+#include "ConnectionProbe.h"
 #include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
 #include "ProgramWithUnit.h"
@@ -122,7 +123,7 @@ void tst_Shutdown::closeAt()
     // Longer than any pause of the search or the switch: whatever was pending is gone.
     QTest::qWait(1500);
     QCOMPARE(empty.requests().size() + unit.requests().size(), requests);
-    QVERIFY(!fmMain->connection->COMP->Connected());
+    QVERIFY(!ConnectionProbe::link(fmMain->connection)->COMP->Connected());
     QVERIFY(QFile::exists(settings));
 }
 

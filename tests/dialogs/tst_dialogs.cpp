@@ -1,5 +1,6 @@
 // The settings dialogs, the model lookup, the about box and the help window, driven through
 // the real program objects the way the installer drives them.
+#include "ConnectionProbe.h"
 #include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
 #include "WireTap.h"
@@ -135,9 +136,9 @@ void tst_Dialogs::letterDialog()
     QFETCH(CloseBy, closeBy);
     QFETCH(int, letter);
 
-    WireTap line(fmMain->connection->link);
+    WireTap line(ConnectionProbe::link(fmMain->connection));
     QVERIFY(line.open());
-    fmMain->SetLit(3);
+    fmMain->connection->SetLit(3);
     line.startPolling();
     bool greyed = false, stayedOpen = false;
     QStringList shownWhileOpen;
@@ -170,9 +171,9 @@ void tst_Dialogs::letterDialog()
 
 void tst_Dialogs::speedDialog()
 {
-    WireTap line(fmMain->connection->link);
+    WireTap line(ConnectionProbe::link(fmMain->connection));
     QVERIFY(line.open());
-    fmMain->SetScor(0);
+    fmMain->connection->SetScor(0);
     line.startPolling();
     OnModal driver([](QWidget*) {
         fmSkor->sbSkor[1]->click();
@@ -231,10 +232,10 @@ void tst_Dialogs::choiceByKeys()
     QFETCH(CloseBy, closeBy);
     QFETCH(QList<int>, shown);
 
-    WireTap line(fmMain->connection->link);
+    WireTap line(ConnectionProbe::link(fmMain->connection));
     QVERIFY(line.open());
-    fmMain->SetLit(3);
-    fmMain->SetScor(1);
+    fmMain->connection->SetLit(3);
+    fmMain->connection->SetScor(1);
     line.startPolling();
     auto panelText = [letters](int value) {
         return letters ? QString::number(value) : skorostText(Skorost(value));
@@ -285,9 +286,9 @@ void tst_Dialogs::valuesWithoutButtonShowAsNumbers()
     }
 
     // Confirming without a choice sends nothing, even though the buttons show another letter.
-    WireTap line(fmMain->connection->link);
+    WireTap line(ConnectionProbe::link(fmMain->connection));
     QVERIFY(line.open());
-    fmMain->SetLit(255);
+    fmMain->connection->SetLit(255);
     line.startPolling();
     OnModal driver([](QWidget*) { fmLiter->bbSet->click(); });
     fmMain->bbLiterClick();
@@ -325,9 +326,9 @@ void tst_Dialogs::addressDialog()
     QFETCH(bool, refused);
     QFETCH(QString, shown);
 
-    WireTap line(fmMain->connection->link);
+    WireTap line(ConnectionProbe::link(fmMain->connection));
     QVERIFY(line.open());
-    fmMain->SetAddr(10);
+    fmMain->connection->SetAddr(10);
     line.startPolling();
     QString boxText;
     bool stayedOpen = false;

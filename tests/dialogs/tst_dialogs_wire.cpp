@@ -155,7 +155,7 @@ void tst_DialogsWire::clickDuringSpeedSwitch()
             return;
         clicked = true;
         QTimer::singleShot(0, fmMain, [&] {
-            clickedWhileSwitching = fmMain->connection->link->switching();
+            clickedWhileSwitching = fmMain->connection->switching();
             fmMain->bbLiter->click();
         });
     });
@@ -168,16 +168,16 @@ void tst_DialogsWire::clickDuringSpeedSwitch()
         if (QApplication::activeModalWidget() != fmLiter)
             return;
         ++dialogs;
-        openedWhilePolled = polling() && !fmMain->connection->link->switching();
+        openedWhilePolled = polling() && !fmMain->connection->switching();
         fmLiter->reject();
     });
     watch.start();
     QVERIFY(rig.start());
 
     QTRY_VERIFY_WITH_TIMEOUT(clickedWhileSwitching, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && !fmMain->connection->link->switching() && dialogs >= opened, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && !fmMain->connection->switching() && dialogs >= opened, 60000);
     // Long enough polling that a click kept too long, or twice, would have shown by now.
-    QSignalSpy replies(fmMain->connection->link, &DetectorLink::replyAccepted);
+    QSignalSpy replies(fmMain->connection, &DetectorConnection::replyAccepted);
     // (The unit that keeps its speed is lost twice and searched for again before it is polled.)
     QTRY_VERIFY_WITH_TIMEOUT(replies.size() >= 50, 90000);
     QCOMPARE(dialogs, opened);

@@ -1,4 +1,5 @@
 // The exchange end to end: the real program against the simulated detector on a pseudo-terminal.
+#include "ConnectionProbe.h"
 #include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
 #include "ProgramWithUnit.h"
@@ -83,7 +84,7 @@ void tst_Exchange::transmitter()
     QCOMPARE(codes(r, 0, 10), (QList<int>{100, 38, 104, 100, 100, 100, 100, 100, 100, 100}));
     for (const SimRequest& q : r)
         QCOMPARE(q.baud, 4800);
-    QCOMPARE(fmMain->connection->tiTimeWaitRepl->interval(), 1000);
+    QCOMPARE(ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->interval(), 1000);
     QVERIFY(!logLines().contains(QString::fromUtf8(LOG_SUCCESS)));
     QCOMPARE(fmMain->stBaud->text(), QStringLiteral("4800"));
 }
@@ -146,9 +147,9 @@ void tst_Exchange::lateReplyAfterSearchIsDropped()
     Receiver->SetWaitByteCount(8);
     Receiver->SetWaitByteCountDub(8);
     const QByteArray reply("!660369\r");
-    fmMain->connection->link->COMPReceiveData(fmMain->connection->COMP, reinterpret_cast<const std::uint8_t*>(reply.constData()), 8);
+    ConnectionProbe::link(fmMain->connection)->COMPReceiveData(ConnectionProbe::link(fmMain->connection)->COMP, reinterpret_cast<const std::uint8_t*>(reply.constData()), 8);
     QCOMPARE(fmMain->Detector.FPosPorog, porog);  // not decoded
-    QVERIFY(!fmMain->connection->tiTimeWaitRepl->isEnabled());  // and nothing sent
+    QVERIFY(!ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->isEnabled());  // and nothing sent
     QCOMPARE(int(DispObmen->SerialIndex()), 0);
 }
 
@@ -162,7 +163,7 @@ void tst_Exchange::detectorIgnoringSpeedChange()
     QElapsedTimer clock;
     qint64 commandDeadline = -1, queryDeadline = -1;
     connect(&rig.sim, &SimulatedDetector::requestReceived, [&](const SimRequest& q) {
-        const int remaining = fmMain->connection->tiTimeWaitRepl->remainingTime();
+        const int remaining = ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->remainingTime();
         const qint64 deadline = remaining < 0 ? -1 : clock.elapsed() + remaining;
         if (q.baud == 4800)
             commandDeadline = deadline;  // the last one at the old speed is the speed command

@@ -1,6 +1,7 @@
 // A live session captured, then played into a fresh program with --play: the session it
 // records must be the installer's, row for row, at the site's times and with the settings in
 // force there, and a bad file must be refused with its reason.
+#include "ConnectionProbe.h"
 #include "MessageBoxCatcher.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
@@ -201,7 +202,7 @@ void tst_Play::initTestCase()
     const std::size_t settled = fmMain->record->size();
     QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > settled + 10, 15000);
     QString error;
-    QVERIFY2(fmMain->connection->link->startCapture(FSite.capture, &error), qPrintable(error));
+    QVERIFY2(fmMain->connection->startCapture(FSite.capture, &error), qPrintable(error));
     FSite.captureFirst = fmMain->record->size() + 1;
 
     QVERIFY(walkThrough(rig.sim, 100));
@@ -223,7 +224,7 @@ void tst_Play::initTestCase()
     QVERIFY(walkThrough(rig.sim, 100));
     const std::size_t mark = fmMain->record->size();
     QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > mark + 20, 10000);
-    fmMain->connection->link->stopCapture();
+    fmMain->connection->stopCapture();
 
     FSite.csv = sessionCsv(FDir.filePath(QStringLiteral("live.csv")));
     fmMain->bbTrend->click();
@@ -252,7 +253,7 @@ void tst_Play::playbackRecordsTheInstallersSession()
         // Started mid-session: the search is kept, then a gap, then the live part, which
         // begins with the request after the one in flight now.
         QString error;
-        QVERIFY2(fmMain->connection->link->startCapture(capture, &error), qPrintable(error));
+        QVERIFY2(fmMain->connection->startCapture(capture, &error), qPrintable(error));
         liveFirst = fmMain->record->size() + 1;
 
         rig.sim.state().field = 100;
@@ -279,7 +280,7 @@ void tst_Play::playbackRecordsTheInstallersSession()
         const std::size_t mark = fmMain->record->size();
         QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > mark + 20, 10000);
         // Stopped with a request on its way: its reply is the live session's, not the capture's.
-        fmMain->connection->link->stopCapture();
+        fmMain->connection->stopCapture();
         liveEnd = fmMain->record->size();
         liveFacts = facts();
         live = csvRows(dir.filePath(QStringLiteral("live.csv")));
@@ -407,8 +408,8 @@ void tst_Play::cutCaptureEndsAsTheRecordingEnds()
     QVERIFY(finished.wait(60000));
     const int lostInRecording = lost.size();
     // Nothing is left to say otherwise: no wait of this computer's runs on.
-    QVERIFY(!fmMain->connection->tiTimeWaitRepl->isEnabled());
-    QTest::qWait(fmMain->connection->tiTimeWaitRepl->interval() + 500);
+    QVERIFY(!ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->isEnabled());
+    QTest::qWait(ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->interval() + 500);
     QCOMPARE(lost.size(), lostInRecording);
     QVERIFY(fmMain->windowTitle().endsWith(QStringLiteral("(закончилась)")));
     if (inGap) {

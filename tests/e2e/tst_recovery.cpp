@@ -201,7 +201,7 @@ void tst_Recovery::dialogsWaitForTheSpeedSwitch()
         // The unit has the speed command: the program is in its switch now, whatever the
         // machine's load (its next step is due only 300 ms after the command left).
         tried = true;
-        switching = fmMain->connection->link->switching();
+        switching = fmMain->connection->switching();
         QTimer::singleShot(0, fmMain, [&] { openedInSwitch = fmLiter->isVisible(); });
         fmMain->bbLiter->click();
     });
@@ -209,7 +209,7 @@ void tst_Recovery::dialogsWaitForTheSpeedSwitch()
     QTimer closer;
     connect(&closer, &QTimer::timeout, fmLiter, [&] {
         if (fmLiter->isVisible()) {
-            openedAfter = !fmMain->connection->link->switching();
+            openedAfter = !fmMain->connection->switching();
             fmLiter->reject();
         }
     });

@@ -230,7 +230,7 @@ void tst_Trend::csvHoldsEveryPoll()
 
     // One sample per accepted reply while polling, nothing for the search before it.
     const std::size_t before = fmMain->record->size();
-    QSignalSpy replies(fmMain->connection->link, &DetectorLink::replyAccepted);
+    QSignalSpy replies(fmMain->connection, &DetectorConnection::replyAccepted);
     QTRY_VERIFY_WITH_TIMEOUT(replies.size() >= 100, PATIENCE_MS);
     QCOMPARE(fmMain->record->size() - before, std::size_t(replies.size()));
 

@@ -89,7 +89,7 @@ void tst_Unplug::pulledAt()
             return;
         const SimRequest q = sim.requests().last();
         // With a capture, the pull comes once it has recorded for a while.
-        const bool polling = fmMain->connection->FlagReply() && q.baud == 57600 && (!capturing || fmMain->connection->link->capturing());
+        const bool polling = fmMain->connection->FlagReply() && q.baud == 57600 && (!capturing || fmMain->connection->capturing());
         if ((moment == Moment::SearchReply && sim.requests().size() == 3) ||
             (moment == Moment::SpeedAcknowledged && q.code == 1) ||
             (moment == Moment::PollingReply && polling && ++polls == 40))
@@ -102,7 +102,7 @@ void tst_Unplug::pulledAt()
         if (capturing) {
             QTRY_VERIFY_WITH_TIMEOUT(polling(), 20000);
             QString error;
-            QVERIFY2(fmMain->connection->link->startCapture(capturePath, &error), qPrintable(error));
+            QVERIFY2(fmMain->connection->startCapture(capturePath, &error), qPrintable(error));
         }
         QTRY_VERIFY_WITH_TIMEOUT(pulled, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(fmMain->stMessage->text(), shown, 20000);

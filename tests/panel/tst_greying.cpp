@@ -112,15 +112,15 @@ void tst_Greying::roundTrip()
     QFETCH(int, ident);
     QFETCH(int, mode);
     TfmMain* m = fmMain;
-    m->SetIdent(TIdent(ident));
+    m->connection->SetIdent(TIdent(ident));
     m->connection->SetFlagReply(true);
     if (ident == 32) {
         m->EnablePeredInterf();
     } else {
         m->EnablePriemInterf();
-        m->SetRejim(TRejim(mode));
+        m->connection->SetRejim(TRejim(mode));
     }
-    m->SetReqState(0x13);
+    m->connection->SetReqState(0x13);
     const QStringList before = appearance();
     const QImage rabBefore = m->paRab->grab().toImage(), ustBefore = m->paUst->grab().toImage();
 
@@ -149,13 +149,13 @@ void tst_Greying::roundTrip()
 void tst_Greying::modeChangeWhileGreyed()
 {
     TfmMain* m = fmMain;
-    m->SetIdent(22);
+    m->connection->SetIdent(22);
     m->connection->SetFlagReply(true);
     m->EnablePriemInterf();
-    m->SetRejim(dej);
+    m->connection->SetRejim(dej);
 
     m->DisableMainWindow();
-    m->SetRejim(ust);
+    m->connection->SetRejim(ust);
     m->RestoreMainWindow();
 
     QVERIFY(m->sbUst->Down());
@@ -171,10 +171,10 @@ void tst_Greying::modeChangeWhileGreyed()
 void tst_Greying::manyDialogsKeepMemoryBounded()
 {
     TfmMain* m = fmMain;
-    m->SetIdent(22);
+    m->connection->SetIdent(22);
     m->connection->SetFlagReply(true);
     m->EnablePriemInterf();
-    m->SetRejim(dej);
+    m->connection->SetRejim(dej);
     auto rounds = [m](int n) {
         for (int i = 0; i < n; ++i) {
             m->DisableMainWindow();

@@ -1,4 +1,5 @@
 // Polling a unit whose values do not change must not redraw the window.
+#include "ConnectionProbe.h"
 #include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
 
@@ -42,10 +43,10 @@ void tst_Repaint::unchangedValuesDrawNothing()
     ProgramFixture program;
     fmMain->show();
     QVERIFY(QTest::qWaitForWindowExposed(fmMain));
-    fmMain->Detector.FIdent = 21;
+    ConnectionProbe::record(fmMain->connection).FIdent = 21;
     fmMain->connection->SetFlagReply(true);
     fmMain->EnablePriemInterf();
-    fmMain->SetRejim(dej);
+    fmMain->connection->SetRejim(dej);
     for (int i = 0; i < 3; ++i)
         dutyRound();
     QTest::qWait(100);

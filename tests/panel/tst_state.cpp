@@ -1,5 +1,6 @@
 // The detector's state on the main window: relay, power and lid, unit name, firmware, work mode,
 // and the alarm with its hold timer and sound.
+#include "ConnectionProbe.h"
 #include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
 #include "WireTap.h"
@@ -48,9 +49,9 @@ void reply(RSerialStruct command, Byte b1, Byte b2 = 0) { decodeReply({command.C
 
 void receiverInDuty()
 {
-    fmMain->SetIdent(21);
+    fmMain->connection->SetIdent(21);
     fmMain->EnablePriemInterf();
-    fmMain->SetRejim(dej);
+    fmMain->connection->SetRejim(dej);
 }
 }  // namespace
 
@@ -177,15 +178,15 @@ void tst_State::mode()
     QFETCH(int, to);
     QFETCH(QString, sost);
 
-    WireTap line(fmMain->connection->link);
+    WireTap line(ConnectionProbe::link(fmMain->connection));
     QVERIFY(line.open());
-    fmMain->SetIdent(TIdent(ident));
+    fmMain->connection->SetIdent(TIdent(ident));
     if (ident == 32)
         fmMain->EnablePeredInterf();
     else
         fmMain->EnablePriemInterf();
     if (from >= 0)
-        fmMain->SetRejim(TRejim(from));
+        fmMain->connection->SetRejim(TRejim(from));
     line.startPolling();
     const QString sostBefore = fmMain->paSost->text();
 
@@ -219,9 +220,9 @@ void tst_State::modeReportedWhileGreyed()
 {
     QFETCH(int, from);
     QFETCH(int, to);
-    fmMain->SetIdent(21);
+    fmMain->connection->SetIdent(21);
     fmMain->EnablePriemInterf();
-    fmMain->SetRejim(TRejim(from));
+    fmMain->connection->SetRejim(TRejim(from));
 
     fmMain->DisableMainWindow();
     reply(COM_CF_REQREJ, Byte(to));

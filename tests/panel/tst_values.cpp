@@ -1,5 +1,6 @@
 // The threshold, field and alignment values: read-outs, the field bar's alarm colour, and the
 // threshold's buttons and marker drag.
+#include "ConnectionProbe.h"
 #include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
 #include "WireTap.h"
@@ -42,14 +43,14 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 void receiverIn(TRejim mode)
 {
-    fmMain->SetIdent(21);
+    fmMain->connection->SetIdent(21);
     fmMain->EnablePriemInterf();
-    fmMain->SetRejim(mode);
+    fmMain->connection->SetRejim(mode);
 }
 
 void field(int value)
 {
-    fmMain->Detector.ValPole = TValPole(value);
+    ConnectionProbe::record(fmMain->connection).ValPole = TValPole(value);
     fmMain->ValPoleUpdate();
 }
 }  // namespace
@@ -90,7 +91,7 @@ void tst_Values::threshold()
 {
     QFETCH(int, position);
     receiverIn(dej);
-    fmMain->SetPosPorog(TPosPorog(position));
+    fmMain->connection->SetPosPorog(TPosPorog(position));
 
     QCOMPARE(int(fmMain->PosPorog()), position);
     QTEST(fmMain->stPorogMarker->text(), "text");
@@ -118,10 +119,10 @@ void tst_Values::thresholdButtons()
 {
     QFETCH(int, from);
     QFETCH(bool, plus);
-    WireTap line(fmMain->connection->link);
+    WireTap line(ConnectionProbe::link(fmMain->connection));
     QVERIFY(line.open());
     receiverIn(dej);
-    fmMain->SetPosPorog(TPosPorog(from));
+    fmMain->connection->SetPosPorog(TPosPorog(from));
     line.startPolling();
 
     // The handlers themselves: entering duty mode enables both buttons whatever the position.
@@ -170,12 +171,12 @@ void tst_Values::barDuringHold()
     QFETCH(int, value);
     QFETCH(bool, red);
     receiverIn(dej);
-    fmMain->SetPosPorog(15);
+    fmMain->connection->SetPosPorog(15);
 
-    fmMain->SetFlagTr(true);
+    fmMain->connection->SetFlagTr(true);
     field(value);
     QCOMPARE(fmMain->PH->brColorPoleHyst, COL_POLE_HYST_TR);
-    fmMain->SetFlagTr(false);
+    fmMain->connection->SetFlagTr(false);
     fmMain->ValPoleUpdate();
 
     QCOMPARE(fmMain->PH->brColorPoleHyst, red ? COL_POLE_HYST_TR : COL_POLE_HYST_NORM);
@@ -208,7 +209,7 @@ void tst_Values::alignment()
     QFETCH(int, position);
     QFETCH(bool, red);
     receiverIn(ust);
-    fmMain->SetPosUstMarker(TPosUstMarker(position));
+    fmMain->connection->SetPosUstMarker(TPosUstMarker(position));
 
     QCOMPARE(int(fmMain->UstMarkerPos()), position);
     QTEST(fmMain->stUstHyst->text(), "text");
@@ -248,10 +249,10 @@ void tst_Values::drag()
     QFETCH(int, grabAt);
     QFETCH(QList<int>, moves);
     QFETCH(bool, grabbed);
-    WireTap line(fmMain->connection->link);
+    WireTap line(ConnectionProbe::link(fmMain->connection));
     QVERIFY(line.open());
     receiverIn(TRejim(mode));
-    fmMain->SetPosPorog(7);
+    fmMain->connection->SetPosPorog(7);
     line.startPolling();
     const QColor before = fmMain->PM->brColorMarker;
     PaintArea* area = fmMain->pbPorogMarker;

@@ -1,5 +1,6 @@
 // The transmitter and receiver views, the work-mode buttons, the help buttons and the start
 // page's messages.
+#include "ConnectionProbe.h"
 #include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
 #include "WireTap.h"
@@ -56,16 +57,16 @@ void tst_Views::cleanup()
 void tst_Views::transmitterView()
 {
     // The last unit was a receiver in duty mode with its alarm sounding.
-    fmMain->SetIdent(21);
+    fmMain->connection->SetIdent(21);
     fmMain->EnablePriemInterf();
-    fmMain->SetRejim(dej);
+    fmMain->connection->SetRejim(dej);
     fmMain->sbZvonok->setChecked(false);
-    fmMain->SetFlagTr(true);
+    fmMain->connection->SetFlagTr(true);
     fmMain->ValPoleUpdate();
     QVERIFY(program->alarm()->playing());
 
-    fmMain->SetIdent(32);
-    fmMain->EnablePeredInterf();
+    fmMain->connection->SetIdent(32);
+    fmMain->connection->TransmitterFound();
 
     QCOMPARE(fmMain->stIzv->text(), u(IZV_PERED));
     QCOMPARE(fmMain->stPered->text(), u(PERED_NOTE));
@@ -106,12 +107,12 @@ void tst_Views::receiverView()
     addr_obmen = std::uint8_t(address);
     const bool duty = mode == dej;
 
-    WireTap line(fmMain->connection->link);
+    WireTap line(ConnectionProbe::link(fmMain->connection));
     QVERIFY(line.open());
-    fmMain->SetIdent(22);
+    fmMain->connection->SetIdent(22);
     fmMain->EnablePriemInterf();
     line.startPolling();
-    fmMain->SetRejim(TRejim(mode));
+    fmMain->connection->SetRejim(TRejim(mode));
 
     QTEST(fmMain->bbAddr->isEnabled(), "addrEnabled");
     QVERIFY(fmMain->bbLiter->isEnabled() && fmMain->bbSkor->isEnabled());
@@ -151,11 +152,11 @@ void tst_Views::modeButtons()
 {
     QFETCH(int, mode);
     QFETCH(bool, clickUst);
-    WireTap line(fmMain->connection->link);
+    WireTap line(ConnectionProbe::link(fmMain->connection));
     QVERIFY(line.open());
-    fmMain->SetIdent(21);
+    fmMain->connection->SetIdent(21);
     fmMain->EnablePriemInterf();
-    fmMain->SetRejim(TRejim(mode));
+    fmMain->connection->SetRejim(TRejim(mode));
     line.startPolling();
     const QString sost = fmMain->paSost->text();
 
@@ -182,9 +183,9 @@ void tst_Views::help_data()
 void tst_Views::help()
 {
     QFETCH(bool, alignment);
-    fmMain->SetIdent(21);
+    fmMain->connection->SetIdent(21);
     fmMain->EnablePriemInterf();
-    fmMain->SetRejim(alignment ? ust : dej);
+    fmMain->connection->SetRejim(alignment ? ust : dej);
 
     QString caption, shown;
     QTimer::singleShot(0, [&] {

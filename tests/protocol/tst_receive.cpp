@@ -1,3 +1,4 @@
+#include "ConnectionProbe.h"
 #include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
 #include "connection/DetectorLink.h"
@@ -18,7 +19,7 @@ QByteArray reply(std::vector<Byte> payload)
 }
 void feed(const QByteArray& chunk)
 {
-    fmMain->connection->link->COMPReceiveData(fmMain->connection->COMP, reinterpret_cast<const std::uint8_t*>(chunk.constData()),
+    ConnectionProbe::link(fmMain->connection)->COMPReceiveData(ConnectionProbe::link(fmMain->connection)->COMP, reinterpret_cast<const std::uint8_t*>(chunk.constData()),
                             int(chunk.size()));
 }
 }  // namespace
@@ -37,16 +38,16 @@ void tst_Receive::requestsOnTheWire()
 {
     ProgramFixture program;
     PseudoTerminal pty;
-    fmMain->connection->COMP->SetComPortName(pty.slavePath());
-    QVERIFY(fmMain->connection->COMP->Connect());
+    ConnectionProbe::link(fmMain->connection)->COMP->SetComPortName(pty.slavePath());
+    QVERIFY(ConnectionProbe::link(fmMain->connection)->COMP->Connect());
     DispObmen->proc_cf_req(0, COM_CF_REQSTATE);
     QCOMPARE(pty.read(1000, 8), QByteArray("$000404\r"));
     DispObmen->proc_cf_set(5, COM_CF_SETPOR, 9);
     QCOMPARE(pty.read(1000, 10), QByteArray("$0570097E\r"));
     DispObmen->proc_cf_set(0xC8, COM_CF_SETPOR, 0xF0);  // 0xC8 + 0x70 + 0xF0 wraps to 0x28
     QCOMPARE(pty.read(1000, 10), QByteArray("$C870F028\r"));
-    fmMain->connection->tiTimeWaitRepl->setEnabled(false);
-    fmMain->connection->COMP->Disconnect();
+    ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->setEnabled(false);
+    ConnectionProbe::link(fmMain->connection)->COMP->Disconnect();
 }
 
 void tst_Receive::replyFromSingleByteChunks()
@@ -57,11 +58,11 @@ void tst_Receive::replyFromSingleByteChunks()
     QCOMPARE(int(Receiver->WaitByteCount()), 8);
     const QByteArray r = reply({0x66, 0x07});
     for (int i = 0; i < r.size(); ++i) {
-        QVERIFY(fmMain->connection->tiTimeWaitRepl->isEnabled());  // restarted by every piece until complete
+        QVERIFY(ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->isEnabled());  // restarted by every piece until complete
         QCOMPARE(int(fmMain->Detector.FPosPorog), 15);
         feed(r.mid(i, 1));
     }
-    QVERIFY(!fmMain->connection->tiTimeWaitRepl->isEnabled());
+    QVERIFY(!ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->isEnabled());
     QCOMPARE(int(fmMain->Detector.FPosPorog), 7);
     QCOMPARE(int(DispObmen->CountError()), 0);
 }

@@ -1,3 +1,4 @@
+#include "ConnectionProbe.h"
 #include "ProgramFixture.h"
 #include "dialogs/addr.h"
 #include "connection/DetectorConnection.h"
@@ -62,7 +63,7 @@ void tst_Translate::letterSpeedVersionThreshold()
 
 void tst_Translate::modeReplies()
 {
-    fmMain->Detector.FRejim = dej;
+    ConnectionProbe::record(fmMain->connection).FRejim = dej;
     decodeReply({103, 0});  // equal to the current mode: nothing
     QVERIFY(!DispObmen->FlagSetRegDej);
     QVERIFY(!DispObmen->FlagSetRegUst);
