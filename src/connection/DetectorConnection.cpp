@@ -73,6 +73,9 @@ DetectorConnection::DetectorConnection(QObject* parent)
     });
     connect(link, &DetectorLink::replyTimeout, this, &DetectorConnection::tiTimeWaitReplTimer);
     connect(link, &DetectorLink::replyAccepted, this, [this] {
+        // A reply the dispatcher dropped unread (a late one after the search gave up) still
+        // says what the recording's settings ahead of it changed.
+        flushChanges();
         if (link->dispatcher.FlagScanPorts && tiTimeWaitRepl->interval() < SEARCH_REPLY_MS)
             tiTimeWaitRepl->setInterval(SEARCH_REPLY_MS);
         // After a gap in the recording polling goes on where it was: the same unit, still known.
@@ -325,10 +328,11 @@ void DetectorConnection::setMode(TRejim Value)
 void DetectorConnection::clearUnit()
 {
     choose([&] {
+        // The model first: a letter set while a transmitter is recorded would count as its pair's.
+        fmIdent.SetIdent(-1);
         SetLit(1);
         SetScor(0);
         SetAddr(0);
-        fmIdent.SetIdent(-1);
         SetRejim(vklpit);
     });
 }

@@ -28,6 +28,15 @@ class UnitListener;
 
 class DetectorConnection : public QObject, public DetectorView {
     Q_OBJECT
+    friend struct ConnectionProbe;  // tests drive the exchange and the record by hand
+
+    // The exchange: port, reply timer, dispatcher; made first, as the rest uses it.
+    DetectorLink* link;
+    TSerialPortDriver* COMP;
+    ReplyTimer* tiTimeWaitRepl;
+    // The unit's record: written here only.
+    TDetectorState Detector;
+
 public:
     explicit DetectorConnection(QObject* parent = nullptr);
     ~DetectorConnection() override;
@@ -183,8 +192,8 @@ signals:
     // A search gave up: no ports at all (troubles empty), or none answered, with why the
     // ports that would not open did not.
     void searchFailed(const QString& message, const QList<PortTrouble>& troubles);
-    // A unit was recognised: its view comes up, before the panel replaces the start page. A new
-    // unit starts without an alarm.
+    // A unit was recognised and its view is to come up, before linkEstablished. A new unit
+    // starts without an alarm.
     void unitFound(bool transmitter);
     // A unit was recognised on a port; polling starts.
     void linkEstablished();
@@ -216,14 +225,6 @@ signals:
     void playbackFinished();
 
 private:
-    friend struct ConnectionProbe;  // tests drive the exchange and the record by hand
-
-    // The exchange: port, reply timer, dispatcher.
-    DetectorLink* link;
-    TSerialPortDriver* COMP;
-    ReplyTimer* tiTimeWaitRepl;
-    TDetectorState Detector;
-
     // A value the user chose, set through a DetectorView setter without counting as reported.
     template <class Set>
     void choose(Set&& set)

@@ -101,8 +101,8 @@ void tst_Connection::findsAUnitLeftFastBehindAnEmptyPort()
     QCOMPARE(c.log(), expected);
     QCOMPARE(c.unitNumber(), 1);
     // What the unit said of itself is kept with nobody to show it.
-    QCOMPARE(int(c.Detector.FAddr), 0);
-    QVERIFY(c.Detector.FVersPr != (std::array<std::uint8_t, 2>{0, 0}));
+    QCOMPARE(int(c.unit().FAddr), 0);
+    QVERIFY(c.unit().FVersPr != (std::array<std::uint8_t, 2>{0, 0}));
     QTRY_VERIFY_WITH_TIMEOUT(polling(c) && c.lineSpeed() == br57600, PATIENCE_MS);
     QVERIFY(empty.requests().size() >= 6);
 }

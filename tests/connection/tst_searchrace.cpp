@@ -136,7 +136,7 @@ bool tst_SearchRace::timeOutWith(const QByteArray& bytes)
     sayOnLine(bytes);
     if (QTest::currentTestFailed())
         return false;
-    QSignalSpy expired(ConnectionProbe::link(FConnection)->tiTimeWaitRepl, &ReplyTimer::timeout);
+    QSignalSpy expired(ConnectionProbe::link(FConnection.get())->tiTimeWaitRepl, &ReplyTimer::timeout);
     return runUntil([&] { return !expired.isEmpty(); });
 }
 
@@ -160,7 +160,7 @@ void tst_SearchRace::replyRacingTheTimeOut()
     FConnection->start();
 
     // Nobody answers at 4800 bit/s: the unit was left at 57600 by an earlier run.
-    QVERIFY(runUntil([&] { return ConnectionProbe::link(FConnection)->tiTimeWaitRepl->isEnabled(); }));
+    QVERIFY(runUntil([&] { return ConnectionProbe::link(FConnection.get())->tiTimeWaitRepl->isEnabled(); }));
     QCOMPARE(codeOf(request()), int(COM_CF_REQID.CodCom));
     QVERIFY(timeOutWith({}));
     QCOMPARE(FLog.mid(FLog.size() - 2), (QStringList{text(LOG_FAILURE), text(LOG_ATTEMPT_SPEED) + "57600"}));
@@ -175,9 +175,9 @@ void tst_SearchRace::replyRacingTheTimeOut()
     }
     // Taken, not missed: no failure in the log, and a reply begun is waited for to its end.
     QCOMPARE(FLog.last(), text(LOG_ATTEMPT_SPEED) + "57600");
-    QVERIFY(ConnectionProbe::link(FConnection)->tiTimeWaitRepl->isEnabled());
+    QVERIFY(ConnectionProbe::link(FConnection.get())->tiTimeWaitRepl->isEnabled());
     if (before < reply.size()) {
-        QCOMPARE(ConnectionProbe::link(FConnection)->receiver.CountRe(), before);
+        QCOMPARE(ConnectionProbe::link(FConnection.get())->receiver.CountRe(), before);
         QVERIFY(timeOutWith(reply.mid(before)));
     }
 
@@ -186,14 +186,14 @@ void tst_SearchRace::replyRacingTheTimeOut()
         const int code = codeOf(request());
         QVERIFY2(code != 0, qPrintable(FLog.join(QLatin1Char('\n'))));
         // Once the unit has answered, its identification is not hurried.
-        QCOMPARE(ConnectionProbe::link(FConnection)->tiTimeWaitRepl->interval(), 1000);
+        QCOMPARE(ConnectionProbe::link(FConnection.get())->tiTimeWaitRepl->interval(), 1000);
         QVERIFY(timeOutWith(replyTo(code)));
     }
     QCOMPARE(established.size(), 1);
     QVERIFY(!FLog.mid(FLog.indexOf(text(LOG_ATTEMPT_SPEED) + "57600")).contains(text(LOG_FAILURE)));
     QVERIFY(FLog.contains(text(LOG_SUCCESS)));
     QCOMPARE(FConnection->lineSpeed(), br57600);
-    QCOMPARE(FConnection->Detector.FVersPr, (std::array<std::uint8_t, 2>{1, 5}));
+    QCOMPARE(FConnection->unit().FVersPr, (std::array<std::uint8_t, 2>{1, 5}));
 }
 
 int main(int argc, char** argv)

@@ -15,6 +15,9 @@
 #include <cstdlib>
 
 namespace {
+// The window's exchange, driven by hand.
+DetectorLink* theLink() { return ConnectionProbe::link(fmMain->connection); }
+
 const QList<int> kIdentification{100, 38, 104, 102, 105, 103, 4};
 const QList<int> kDuty{4, 107, 101, 107, 103, 107, 106, 107};
 }  // namespace
@@ -84,7 +87,7 @@ void tst_Exchange::transmitter()
     QCOMPARE(codes(r, 0, 10), (QList<int>{100, 38, 104, 100, 100, 100, 100, 100, 100, 100}));
     for (const SimRequest& q : r)
         QCOMPARE(q.baud, 4800);
-    QCOMPARE(ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->interval(), 1000);
+    QCOMPARE(theLink()->tiTimeWaitRepl->interval(), 1000);
     QVERIFY(!logLines().contains(QString::fromUtf8(LOG_SUCCESS)));
     QCOMPARE(fmMain->stBaud->text(), QStringLiteral("4800"));
 }
@@ -147,9 +150,9 @@ void tst_Exchange::lateReplyAfterSearchIsDropped()
     Receiver->SetWaitByteCount(8);
     Receiver->SetWaitByteCountDub(8);
     const QByteArray reply("!660369\r");
-    ConnectionProbe::link(fmMain->connection)->COMPReceiveData(ConnectionProbe::link(fmMain->connection)->COMP, reinterpret_cast<const std::uint8_t*>(reply.constData()), 8);
+    theLink()->COMPReceiveData(theLink()->COMP, reinterpret_cast<const std::uint8_t*>(reply.constData()), 8);
     QCOMPARE(fmMain->Detector.FPosPorog, porog);  // not decoded
-    QVERIFY(!ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->isEnabled());  // and nothing sent
+    QVERIFY(!theLink()->tiTimeWaitRepl->isEnabled());  // and nothing sent
     QCOMPARE(int(DispObmen->SerialIndex()), 0);
 }
 
@@ -163,7 +166,7 @@ void tst_Exchange::detectorIgnoringSpeedChange()
     QElapsedTimer clock;
     qint64 commandDeadline = -1, queryDeadline = -1;
     connect(&rig.sim, &SimulatedDetector::requestReceived, [&](const SimRequest& q) {
-        const int remaining = ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->remainingTime();
+        const int remaining = theLink()->tiTimeWaitRepl->remainingTime();
         const qint64 deadline = remaining < 0 ? -1 : clock.elapsed() + remaining;
         if (q.baud == 4800)
             commandDeadline = deadline;  // the last one at the old speed is the speed command

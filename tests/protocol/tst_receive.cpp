@@ -12,6 +12,9 @@
 #include <QtTest>
 
 namespace {
+// The window's exchange, driven by hand.
+DetectorLink* theLink() { return ConnectionProbe::link(fmMain->connection); }
+
 QByteArray reply(std::vector<Byte> payload)
 {
     const auto f = frame::encode(frame::kReplyOk, payload);
@@ -19,7 +22,7 @@ QByteArray reply(std::vector<Byte> payload)
 }
 void feed(const QByteArray& chunk)
 {
-    ConnectionProbe::link(fmMain->connection)->COMPReceiveData(ConnectionProbe::link(fmMain->connection)->COMP, reinterpret_cast<const std::uint8_t*>(chunk.constData()),
+    theLink()->COMPReceiveData(theLink()->COMP, reinterpret_cast<const std::uint8_t*>(chunk.constData()),
                             int(chunk.size()));
 }
 }  // namespace
@@ -38,16 +41,16 @@ void tst_Receive::requestsOnTheWire()
 {
     ProgramFixture program;
     PseudoTerminal pty;
-    ConnectionProbe::link(fmMain->connection)->COMP->SetComPortName(pty.slavePath());
-    QVERIFY(ConnectionProbe::link(fmMain->connection)->COMP->Connect());
+    theLink()->COMP->SetComPortName(pty.slavePath());
+    QVERIFY(theLink()->COMP->Connect());
     DispObmen->proc_cf_req(0, COM_CF_REQSTATE);
     QCOMPARE(pty.read(1000, 8), QByteArray("$000404\r"));
     DispObmen->proc_cf_set(5, COM_CF_SETPOR, 9);
     QCOMPARE(pty.read(1000, 10), QByteArray("$0570097E\r"));
     DispObmen->proc_cf_set(0xC8, COM_CF_SETPOR, 0xF0);  // 0xC8 + 0x70 + 0xF0 wraps to 0x28
     QCOMPARE(pty.read(1000, 10), QByteArray("$C870F028\r"));
-    ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->setEnabled(false);
-    ConnectionProbe::link(fmMain->connection)->COMP->Disconnect();
+    theLink()->tiTimeWaitRepl->setEnabled(false);
+    theLink()->COMP->Disconnect();
 }
 
 void tst_Receive::replyFromSingleByteChunks()
@@ -58,11 +61,11 @@ void tst_Receive::replyFromSingleByteChunks()
     QCOMPARE(int(Receiver->WaitByteCount()), 8);
     const QByteArray r = reply({0x66, 0x07});
     for (int i = 0; i < r.size(); ++i) {
-        QVERIFY(ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->isEnabled());  // restarted by every piece until complete
+        QVERIFY(theLink()->tiTimeWaitRepl->isEnabled());  // restarted by every piece until complete
         QCOMPARE(int(fmMain->Detector.FPosPorog), 15);
         feed(r.mid(i, 1));
     }
-    QVERIFY(!ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->isEnabled());
+    QVERIFY(!theLink()->tiTimeWaitRepl->isEnabled());
     QCOMPARE(int(fmMain->Detector.FPosPorog), 7);
     QCOMPARE(int(DispObmen->CountError()), 0);
 }
