@@ -2,6 +2,7 @@
 // wire's limit, alarm-to-screen latency, the aiming tone's latency, CPU and memory while
 // polling, and start-up time.
 // Runs the real program and the real simulator; prints figures; asserts nothing.
+#include "ConnectionProbe.h"
 #include "connection/DetectorConnection.h"
 #include "CaptureReplay.h"
 #include "SimulatedDetector.h"
@@ -222,13 +223,13 @@ double trendCost(int seconds)
     fmMain->show();
     QElapsedTimer t;
     t.start();
-    while (!(fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent && !fmMain->connection->link->switching()) &&
+    while (!(fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent && !fmMain->connection->switching()) &&
            t.elapsed() < 15000)
         waitMs(20);
     waitMs(2000);
 
     int replies = 0;
-    QObject::connect(fmMain->connection->link, &DetectorLink::replyAccepted, [&] { ++replies; });
+    QObject::connect(fmMain->connection, &DetectorConnection::replyAccepted, [&] { ++replies; });
     const double limit = 1.0 / dutyExchangeSeconds(115200, 2.0);
     double closedRate = 0;
     for (bool open : {false, true}) {
@@ -289,13 +290,13 @@ void journalCost(int seconds)
     fmMain->show();
     QElapsedTimer t;
     t.start();
-    while (!(fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent && !fmMain->connection->link->switching()) &&
+    while (!(fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent && !fmMain->connection->switching()) &&
            t.elapsed() < 15000)
         waitMs(20);
     waitMs(2000);
 
     int replies = 0, writes = 0;
-    QObject::connect(fmMain->connection->link, &DetectorLink::replyAccepted, [&] { ++replies; });
+    QObject::connect(fmMain->connection, &DetectorConnection::replyAccepted, [&] { ++replies; });
     QObject::connect(fmMain->journal->writer(), &JournalWriter::written, [&] { ++writes; });
     const double limit = 1.0 / dutyExchangeSeconds(115200, 2.0);
     for (bool on : {false, true}) {
@@ -403,8 +404,9 @@ void alarmLatency(int rounds)
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer clock;
         bool seen = false;
-        auto original = fmMain->connection->COMP->OnReceiveData;
-        fmMain->connection->COMP->OnReceiveData = [&](TSerialPortDriver* s, const std::uint8_t* d, int n) {
+        TSerialPortDriver* port = ConnectionProbe::link(fmMain->connection)->COMP;
+        auto original = port->OnReceiveData;
+        port->OnReceiveData = [&](TSerialPortDriver* s, const std::uint8_t* d, int n) {
             original(s, d, n);
             if (!seen && fmMain->paSost->text() == QStringLiteral("ТРЕВОГА")) {
                 seen = true;
@@ -415,7 +417,7 @@ void alarmLatency(int rounds)
         clock.start();
         while (!seen && clock.elapsed() < 2000)
             waitMs(1);
-        fmMain->connection->COMP->OnReceiveData = original;
+        port->OnReceiveData = original;
         sim.state().alarm = false;
         waitMs(3500);  // the hold timer lets the indication go
     }
@@ -455,7 +457,7 @@ void aimingLatency(int rounds)
     fmMain->show();
     QElapsedTimer t;
     t.start();
-    while (!(fmMain->connection->FlagReply() && fmMain->sbUst->Down() && !fmMain->connection->link->switching())
+    while (!(fmMain->connection->FlagReply() && fmMain->sbUst->Down() && !fmMain->connection->switching())
            && t.elapsed() < 15000)
         waitMs(20);
     fmMain->sbAim->setChecked(true);
@@ -478,7 +480,7 @@ void aimingLatency(int rounds)
     });
     pull.start();
     TPosUstMarker wanted = 0;
-    QObject::connect(fmMain->connection->link, &DetectorLink::replyAccepted, [&] {
+    QObject::connect(fmMain->connection, &DetectorConnection::replyAccepted, [&] {
         if (wanted && !decoded.isValid() && fmMain->UstMarkerPos() == wanted) {
             decoded.start();
             wanted = 0;
@@ -693,7 +695,7 @@ void search()
         sim.open();
         qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
         const double ms = timeUntil([] {
-            return fmMain->connection->FlagReply() && fmMain->connection->link->dispatcher.VidObmen() == permanent;
+            return fmMain->connection->polling();
         }, 30000);
         DestroyForms();
         return ms;
@@ -746,7 +748,7 @@ void unitEnd()
         CreateForms();
         fmMain->show();
         timeUntil([] { return fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent
-                              && !fmMain->connection->link->switching(); }, 30000);
+                              && !fmMain->connection->switching(); }, 30000);
         waitMs(500);
         sim.setSilent(true);
         timeUntil([] { return fmMain->connection->tiRepair->isActive(); }, 10000);
@@ -834,14 +836,14 @@ void captureGrowth(int seconds, QByteArray* live, QByteArray* search = nullptr)
         fmMain->arguments = {QStringLiteral("-BAUD%1").arg(baud)};
         fmMain->show();
         timeUntil([] { return fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent
-                              && !fmMain->connection->link->switching(); }, 15000);
+                              && !fmMain->connection->switching(); }, 15000);
         waitMs(1000);
         const QString path = dir.filePath(QStringLiteral("growth.dcap"));
         QString error;
-        fmMain->connection->link->startCapture(path, &error);
+        fmMain->connection->startCapture(path, &error);
         const qint64 start = QFileInfo(path).size();
         waitMs(seconds * 1000);
-        fmMain->connection->link->stopCapture();
+        fmMain->connection->stopCapture();
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         const QByteArray all = file.readAll();
