@@ -1,4 +1,4 @@
-#include "panel/colors.h"
+#include "look/colors.h"
 
 #include <QApplication>
 #include <QPalette>
