@@ -222,7 +222,7 @@ double trendCost(int seconds)
     fmMain->show();
     QElapsedTimer t;
     t.start();
-    while (!(fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent && !fmMain->connection->link->switching()) &&
+    while (!(fmMain->connection->FlagReply() && fmMain->connection->link->DispObmen.VidObmen() == permanent && !fmMain->connection->link->switching()) &&
            t.elapsed() < 15000)
         waitMs(20);
     waitMs(2000);
@@ -289,7 +289,7 @@ void journalCost(int seconds)
     fmMain->show();
     QElapsedTimer t;
     t.start();
-    while (!(fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent && !fmMain->connection->link->switching()) &&
+    while (!(fmMain->connection->FlagReply() && fmMain->connection->link->DispObmen.VidObmen() == permanent && !fmMain->connection->link->switching()) &&
            t.elapsed() < 15000)
         waitMs(20);
     waitMs(2000);
@@ -693,7 +693,7 @@ void search()
         sim.open();
         qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
         const double ms = timeUntil([] {
-            return fmMain->connection->FlagReply() && fmMain->connection->link->dispatcher.VidObmen() == permanent;
+            return fmMain->connection->FlagReply() && fmMain->connection->link->DispObmen.VidObmen() == permanent;
         }, 30000);
         DestroyForms();
         return ms;
@@ -745,7 +745,7 @@ void unitEnd()
         qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
         CreateForms();
         fmMain->show();
-        timeUntil([] { return fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent
+        timeUntil([] { return fmMain->connection->FlagReply() && fmMain->connection->link->DispObmen.VidObmen() == permanent
                               && !fmMain->connection->link->switching(); }, 30000);
         waitMs(500);
         sim.setSilent(true);
@@ -755,7 +755,7 @@ void unitEnd()
         qint64 polledAt = -1;
         QObject::connect(&sim, &SimulatedDetector::requestReceived, &sim, [&](const SimRequest& q) {
             if (polledAt < 0 && q.answered && q.baud == baud && fmMain->connection->FlagReply()
-                && DispObmen->VidObmen() == permanent)
+                && fmMain->connection->link->DispObmen.VidObmen() == permanent)
                 polledAt = q.atMs;
         });
         if (powerCycled) {
@@ -797,7 +797,7 @@ void closing()
         qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
         CreateForms();
         fmMain->show();
-        timeUntil([] { return fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent; }, 30000);
+        timeUntil([] { return fmMain->connection->FlagReply() && fmMain->connection->link->DispObmen.VidObmen() == permanent; }, 30000);
         const int mark = int(sim.requests().size());
         waitMs(seconds * 1000);
         const int polls = int(sim.requests().size()) - mark;
@@ -833,7 +833,7 @@ void captureGrowth(int seconds, QByteArray* live, QByteArray* search = nullptr)
         CreateForms();
         fmMain->arguments = {QStringLiteral("-BAUD%1").arg(baud)};
         fmMain->show();
-        timeUntil([] { return fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent
+        timeUntil([] { return fmMain->connection->FlagReply() && fmMain->connection->link->DispObmen.VidObmen() == permanent
                               && !fmMain->connection->link->switching(); }, 15000);
         waitMs(1000);
         const QString path = dir.filePath(QStringLiteral("growth.dcap"));

@@ -91,7 +91,7 @@ void TfmMain::bbLiterClick()
     if (!runSettingDialog(this, fmLiter, Detector.FLit, &TfmLiter::Lit, &TfmLiter::BufLit, &TfmLiter::SetLit))
         return;
     connection->choose([this] { connection->SetLit(fmLiter->Lit()); });
-    connection->link->dispatcher.FlagSetLiter.raise(Detector.FLit);
+    connection->link->DispObmen.FlagSetLiter.raise(Detector.FLit);
 }
 
 void TfmMain::bbSkorClick()
@@ -101,7 +101,7 @@ void TfmMain::bbSkorClick()
     if (!runSettingDialog(this, fmSkor, Detector.FScor, &TfmSkor::Scor, &TfmSkor::BufScor, &TfmSkor::SetScor))
         return;
     connection->choose([this] { connection->SetScor(fmSkor->Scor()); });
-    connection->link->dispatcher.FlagSetSkor.raise(Detector.FScor);
+    connection->link->DispObmen.FlagSetSkor.raise(Detector.FScor);
 }
 
 void TfmMain::bbAddrClick()
@@ -111,7 +111,7 @@ void TfmMain::bbAddrClick()
     if (!runSettingDialog(this, fmAddr, Detector.FAddr, &TfmAddr::Addr, &TfmAddr::BufAddr, &TfmAddr::SetAddr))
         return;
     connection->choose([this] { connection->SetAddr(fmAddr->Addr()); });
-    connection->link->dispatcher.FlagSetAddress.raise(Byte(Detector.FAddr & 0xFF));
+    connection->link->DispObmen.FlagSetAddress.raise(Byte(Detector.FAddr & 0xFF));
 }
 
 void TfmMain::bbAboutClick()

@@ -134,7 +134,7 @@ void TfmMain::recordPoll()
 {
     // What the unit reports while it is polled; the search's identification is not a poll, but
     // what it measured a moment ago goes with the first poll's row.
-    if (!connection->FlagReply() || connection->link->dispatcher.VidObmen() != permanent)
+    if (!connection->FlagReply() || connection->link->DispObmen.VidObmen() != permanent)
         return;
     SessionSample s;
     s.measured = connection->takeCarried();

@@ -17,7 +17,6 @@
 #include "panel/colors.h"
 #include "panel/main.h"
 #include "panel/scales.h"
-#include "protocol/commands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -107,7 +106,6 @@ void TfmMain::FormCreate()
 
     ReadIniFile(SettingsFileName());
     keepSettings();
-    addr_obmen = 0;
 }
 
 void TfmMain::FormShow()
@@ -137,7 +135,7 @@ void TfmMain::FormShow()
     }
     connection->params = commandLine.ParamStruct;
     connection->ComPortList = commandLine.ComPortList;
-    addr_obmen = commandLine.addr;
+    connection->setAddress(commandLine.addr);
     if (commandLine.showLog) {
         laStepInit->setVisible(true);
         lbStepInit->setVisible(true);

@@ -114,7 +114,7 @@ void TfmMain::bbPlusClick()
     if (p >= POROG_MAX)
         return;
     SetPosPorog(TPosPorog(p + 1));
-    connection->link->dispatcher.FlagSetPorog.raise(Detector.FPosPorog);
+    connection->link->DispObmen.FlagSetPorog.raise(Detector.FPosPorog);
     pbPorogMarker->repaintNow();
     ValPoleUpdate();
 }
@@ -126,7 +126,7 @@ void TfmMain::bbMinusClick()
     if (p == 0)
         return;
     SetPosPorog(TPosPorog(p - 1));
-    connection->link->dispatcher.FlagSetPorog.raise(Detector.FPosPorog);
+    connection->link->DispObmen.FlagSetPorog.raise(Detector.FPosPorog);
     pbPorogMarker->repaintNow();
     ValPoleUpdate();
 }
@@ -168,7 +168,7 @@ void TfmMain::pbPorogMarkerMouseUp(QMouseEvent*)
     if (!PM->markerZahvat)
         return;
     if (FBufPosPorog != Detector.FPosPorog)
-        connection->link->dispatcher.FlagSetPorog.raise(Detector.FPosPorog);
+        connection->link->DispObmen.FlagSetPorog.raise(Detector.FPosPorog);
     PM->markerZahvat = false;
     PM->brColorMarker = clRed;
     QApplication::restoreOverrideCursor();

@@ -105,7 +105,7 @@ void TfmMain::EnablePriemInterf()
     bbSkor->setEnabled(true);
     bbSkor->setText(QString::fromUtf8(CAPT_BB_SKOR));
     // An address fixed on the command line is not to be changed from here.
-    if (addr_obmen == 0)
+    if (connection->address() == 0)
         bbAddr->setEnabled(true);
     bbAddr->setText(QString::fromUtf8(CAPT_BB_ADDR));
     setTextColor(gbNastr, clWindowText());
@@ -194,7 +194,7 @@ void TfmMain::sbRabotaClick()
     UM->brColorUstMarker = cl3DLight();
     for (PaintArea* pb : {pbPorogMarker, pbPoleHyst, pbUstHyst, pbUstHystMarker})
         pb->repaintNow();
-    connection->link->dispatcher.FlagSetRegDej.raise();
+    connection->link->DispObmen.FlagSetRegDej.raise();
 }
 
 void TfmMain::sbUstClick()
@@ -221,7 +221,7 @@ void TfmMain::sbUstClick()
     UM->brColorUstMarker = clRed;
     for (PaintArea* pb : {pbPorogMarker, pbPoleHyst, pbUstHyst, pbUstHystMarker})
         pb->repaintNow();
-    connection->link->dispatcher.FlagSetRegUst.raise();
+    connection->link->DispObmen.FlagSetRegUst.raise();
 }
 
 void TfmMain::sbHelpDejClick()

@@ -38,7 +38,7 @@ QStringList emptyPortLines(const QString& port)
 
 bool polling(const DetectorConnection& c)
 {
-    return c.FlagReply() && c.link->dispatcher.VidObmen() == permanent;
+    return c.FlagReply() && c.link->DispObmen.VidObmen() == permanent;
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ void tst_SearchRace::replyRacingTheTimeOut()
     QCOMPARE(FLog.last(), text(LOG_ATTEMPT_SPEED) + "57600");
     QVERIFY(FConnection->tiTimeWaitRepl->isEnabled());
     if (before < reply.size()) {
-        QCOMPARE(FConnection->link->receiver.CountRe(), before);
+        QCOMPARE(FConnection->link->Receiver.CountRe(), before);
         QVERIFY(timeOutWith(reply.mid(before)));
     }
 

@@ -88,7 +88,7 @@ void tst_Pair::receiverAfterItsTransmitter()
 
     // The installer sets the receiver's letter, as the letter dialog hands it back: the note goes.
     fmMain->connection->SetLit(TLitera(transmitterLetter));
-    fmMain->connection->link->dispatcher.FlagSetLiter.raise(TLitera(transmitterLetter));
+    fmMain->connection->link->DispObmen.FlagSetLiter.raise(TLitera(transmitterLetter));
     QVERIFY(!fmMain->stPered->isVisibleTo(fmMain));
     QTRY_COMPARE_WITH_TIMEOUT(int(receiver.state().letterIndex), transmitterLetter - 1, PATIENCE_MS);
     const int seen = int(receiver.requests().size());

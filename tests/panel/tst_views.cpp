@@ -49,7 +49,6 @@ void tst_Views::init()
 
 void tst_Views::cleanup()
 {
-    addr_obmen = 0;
     program.reset();
 }
 
@@ -103,7 +102,7 @@ void tst_Views::receiverView()
 {
     QFETCH(int, mode);
     QFETCH(int, address);
-    addr_obmen = std::uint8_t(address);
+    fmMain->connection->setAddress(std::uint8_t(address));
     const bool duty = mode == dej;
 
     WireTap line(fmMain->connection->link);
@@ -219,7 +218,7 @@ void tst_Views::startPageMessages()
     QCOMPARE(textColor(fmMain->stMessage), clWindowText());
     QVERIFY(!fmMain->bbFind->isEnabled() && !fmMain->bbInitClose->isEnabled());
 
-    DispObmen->FlagScanPorts = searching;
+    programDispatcher().FlagScanPorts = searching;
     fmMain->VivError(QStringLiteral("headline"), QStringLiteral("why"));
 
     QTEST(fmMain->bbFind->text(), "findCaption");

@@ -1,4 +1,5 @@
 #include "connection/DetectorConnection.h"
+#include "connection/DetectorLink.h"
 #include "ProgramFixture.h"
 #include "panel/AimingTone.h"
 
@@ -54,15 +55,20 @@ QByteArray ProgramFixture::readFile(const QString& name) const
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+TDispObmen& programDispatcher() { return fmMain->connection->link->DispObmen; }
+
+TReceiver& programReceiver() { return fmMain->connection->link->Receiver; }
+
 void decodeReply(std::initializer_list<int> payload)
 {
-    Receiver->ClearRe();
+    TReceiver& received = programReceiver();
+    received.ClearRe();
     for (int b : payload)
-        Receiver->AddRe(Byte(b));
-    DispObmen->TranslateRec();
+        received.AddRe(Byte(b));
+    programDispatcher().TranslateRec();
 }
 
-bool polling() { return fmMain->connection->FlagReply() && DispObmen && DispObmen->VidObmen() == permanent; }
+bool polling() { return fmMain->connection->FlagReply() && programDispatcher().VidObmen() == permanent; }
 
 QStringList logLines()
 {
