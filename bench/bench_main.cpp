@@ -8,6 +8,8 @@
 #include "panel/AimingTone.h"
 #include "panel/AlarmSound.h"
 #include "panel/main.h"
+#include "panel/startup.h"
+#include "connection/params.h"
 #include "panel/widgets.h"
 #include "connection/DetectorLink.h"
 #include "connection/texts.h"
@@ -218,8 +220,7 @@ double trendCost(int seconds)
     qputenv("DORVIK_SERIAL_PORTS", port.toLocal8Bit());
     setAlarmSoundFactory(&silentAlarm);
     CreateForms();
-    fmMain->arguments = {QStringLiteral("-BAUD115200")};
-    fmMain->show();
+    showMainWindow(readCommandLine({QStringLiteral("-BAUD115200")}));
     QElapsedTimer t;
     t.start();
     while (!(fmMain->connection->FlagReply() && fmMain->connection->link->DispObmen.VidObmen() == permanent && !fmMain->connection->link->switching()) &&
@@ -285,8 +286,7 @@ void journalCost(int seconds)
     setAlarmSoundFactory(&silentAlarm);
     CreateForms();
     fmMain->journal->setEnabled(false);
-    fmMain->arguments = {QStringLiteral("-BAUD115200")};
-    fmMain->show();
+    showMainWindow(readCommandLine({QStringLiteral("-BAUD115200")}));
     QElapsedTimer t;
     t.start();
     while (!(fmMain->connection->FlagReply() && fmMain->connection->link->DispObmen.VidObmen() == permanent && !fmMain->connection->link->switching()) &&
@@ -392,7 +392,7 @@ void alarmLatency(int rounds)
     qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
     setAlarmSoundFactory(&silentAlarm);
     CreateForms();
-    fmMain->show();
+    showMainWindow(readCommandLine({}));
     QElapsedTimer t;
     t.start();
     while (!fmMain->connection->FlagReply() && t.elapsed() < 10000)
@@ -452,7 +452,7 @@ void aimingLatency(int rounds)
     setAlarmSoundFactory(&silentAlarm);
     AimingTone::setAudioOutputAllowed(false);
     CreateForms();
-    fmMain->show();
+    showMainWindow(readCommandLine({}));
     QElapsedTimer t;
     t.start();
     while (!(fmMain->connection->FlagReply() && fmMain->sbUst->Down() && !fmMain->connection->link->switching())
@@ -664,7 +664,7 @@ void search()
         const QString ports = first.isEmpty() ? sim.slavePath() : first + QLatin1Char(':') + sim.slavePath();
         qputenv("DORVIK_SERIAL_PORTS", ports.toLocal8Bit());
         CreateForms();
-        fmMain->show();
+        showMainWindow(readCommandLine({}));
         const double ms = timeUntil([] { return fmMain->connection->FlagReply(); }, 30000);
         DestroyForms();
         return ms;
@@ -683,7 +683,7 @@ void search()
         QDir::setCurrent(dir.path());
         qputenv("DORVIK_SERIAL_PORTS", QByteArray());
         CreateForms();
-        fmMain->show();
+        showMainWindow(readCommandLine({}));
         timeUntil([] { return fmMain->stMessage->text() == QString::fromUtf8(MSG_NO_PORTS); }, 30000);
         waitMs(700);
         SimConfig config;
@@ -711,7 +711,7 @@ void search()
     sim.open();
     qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
     CreateForms();
-    fmMain->show();
+    showMainWindow(readCommandLine({}));
     timeUntil([] { return fmMain->connection->FlagReply(); }, 30000);
     waitMs(2000);
     QElapsedTimer pause;
@@ -744,7 +744,7 @@ void unitEnd()
         sim.open();
         qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
         CreateForms();
-        fmMain->show();
+        showMainWindow(readCommandLine({}));
         timeUntil([] { return fmMain->connection->FlagReply() && fmMain->connection->link->DispObmen.VidObmen() == permanent
                               && !fmMain->connection->link->switching(); }, 30000);
         waitMs(500);
@@ -796,7 +796,7 @@ void closing()
         sim.open();
         qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
         CreateForms();
-        fmMain->show();
+        showMainWindow(readCommandLine({}));
         timeUntil([] { return fmMain->connection->FlagReply() && fmMain->connection->link->DispObmen.VidObmen() == permanent; }, 30000);
         const int mark = int(sim.requests().size());
         waitMs(seconds * 1000);
@@ -831,8 +831,7 @@ void captureGrowth(int seconds, QByteArray* live, QByteArray* search = nullptr)
         qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
         setAlarmSoundFactory(&silentAlarm);
         CreateForms();
-        fmMain->arguments = {QStringLiteral("-BAUD%1").arg(baud)};
-        fmMain->show();
+        showMainWindow(readCommandLine({QStringLiteral("-BAUD%1").arg(baud)}));
         timeUntil([] { return fmMain->connection->FlagReply() && fmMain->connection->link->DispObmen.VidObmen() == permanent
                               && !fmMain->connection->link->switching(); }, 15000);
         waitMs(1000);
@@ -986,10 +985,11 @@ void playOne(const QString& what, const QString& path)
     setAlarmSoundFactory(&silentAlarm);
     const long base = resetPeak();
     CreateForms();
-    fmMain->arguments = {QStringLiteral("--play"), path, QStringLiteral("--pace"), QStringLiteral("max")};
+    const CommandLine commandLine =
+        readCommandLine({QStringLiteral("--play"), path, QStringLiteral("--pace"), QStringLiteral("max")});
     QElapsedTimer t;
     t.start();
-    fmMain->show();
+    showMainWindow(commandLine);
     const qint64 shown = t.elapsed();
     timeUntil([] { return fmMain->connection->playbackEnded(); }, 3600 * 1000);
     const qint64 played = t.elapsed();

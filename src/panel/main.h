@@ -34,6 +34,7 @@ class TPoleHyst;
 class TUstHyst;
 class TUstMarker;
 class DetectorConnection;
+class CommandLine;
 class SessionBook;
 struct ReportFacts;
 class SessionRecord;
@@ -199,8 +200,9 @@ public:
     void WriteIniFile(const QString& FileName);
     // Where the settings are kept, for whatever else remembers something in them.
     QString SettingsFileName() const;
-    // The command line, read when the window is first shown; set before that.
-    QStringList arguments;
+    // The command line main() read before the window was made, handed over by showMainWindow;
+    // the window acts on it when it is first shown.
+    std::unique_ptr<CommandLine> commandLine;
 
     // ---- The start page (panel/startpage.cpp): what the connection says while no unit answers ----
     // The box that reports a faulty reply, shown from the event loop, never from inside the

@@ -40,7 +40,7 @@ private slots:
 void tst_Repaint::unchangedValuesDrawNothing()
 {
     ProgramFixture program;
-    fmMain->show();
+    program.start();
     QVERIFY(QTest::qWaitForWindowExposed(fmMain));
     fmMain->Detector.FIdent = 21;
     fmMain->connection->SetFlagReply(true);

@@ -1,5 +1,7 @@
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
+#include "connection/params.h"
+#include "panel/startup.h"
 #include "ProgramFixture.h"
 #include "panel/AimingTone.h"
 
@@ -43,8 +45,7 @@ ProgramFixture::~ProgramFixture()
 
 void ProgramFixture::start(const QStringList& arguments)
 {
-    fmMain->arguments = arguments;
-    fmMain->show();
+    showMainWindow(readCommandLine(arguments));
 }
 
 RecordingAlarm* ProgramFixture::alarm() const { return static_cast<RecordingAlarm*>(fmMain->alarmSound); }

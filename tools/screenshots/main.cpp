@@ -7,6 +7,7 @@
 #include "dialogs/liter.h"
 #include "panel/AlarmSound.h"
 #include "panel/main.h"
+#include "panel/startup.h"
 #include "panel/state_texts.h"
 #include "connection/DetectorConnection.h"
 #include "trend/CommissioningReport.h"
@@ -107,8 +108,7 @@ public:
         FOldCwd = QDir::currentPath();
         QDir::setCurrent(FDir.path());
         CreateForms();
-        fmMain->arguments = arguments;
-        fmMain->show();
+        showMainWindow(readCommandLine(arguments));
     }
     ~Program()
     {
