@@ -180,10 +180,10 @@ void TfmMain::sbRabotaClick()
         // The dialog's restore brings these states back.
         setBackground(paRab, cl3DLight());
         setBackground(paUst, cl3DLight());
-        CBMW.en_sbHelpDej = true;
-        CBMW.en_sbHelpUst = false;
-        CBMW.en_bbPlus = true;
-        CBMW.en_bbMinus = true;
+        CBMW.enabled[sbHelpDej] = true;
+        CBMW.enabled[sbHelpUst] = false;
+        CBMW.enabled[bbPlus] = true;
+        CBMW.enabled[bbMinus] = true;
     }
     PM->brColorMarker = clRed;
     PH->brColorAllHyst = clSilver;
@@ -250,7 +250,7 @@ void TfmMain::ShowSpeedRefused(qint32 wantedBaud)
 void TfmMain::setNoteInk(const QColor& ink)
 {
     if (FFlagDisableMainWindow)
-        CBMW.col_font_stPered = ink;
+        CBMW.font[stPered] = ink;
     else
         setTextColor(stPered, ink);
 }

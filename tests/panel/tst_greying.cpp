@@ -85,6 +85,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void modeChangeWhileGreyed();
+    void unknownModeKeepsThePermission();
     void manyDialogsKeepMemoryBounded();
 
 private:
@@ -165,6 +166,24 @@ void tst_Greying::modeChangeWhileGreyed()
     QCOMPARE(background(m->paRab), COL_PAN_REJIM_INACT);
     QVERIFY(m->sbHelpUst->isEnabled() && !m->sbHelpDej->isEnabled() && !m->bbPlus->isEnabled());
     QCOMPARE(fmMain->UM->brColorUstMarker, clRed);
+}
+
+// A mode the unit should not report sets nothing after the dialog: the mode buttons' permission
+// must come back from the record itself, as it was (off, after duty mode).
+void tst_Greying::unknownModeKeepsThePermission()
+{
+    TfmMain* m = fmMain;
+    m->SetIdent(22);
+    m->connection->SetFlagReply(true);
+    m->EnablePriemInterf();
+    m->SetRejim(dej);
+    m->SetRejim(TRejim(7));
+    const QStringList before = appearance();
+    QVERIFY(!m->modePair->AllowAllUp() && m->sbRabota->Down());
+
+    m->DisableMainWindow();
+    m->RestoreMainWindow();
+    QCOMPARE(appearance(), before);
 }
 
 // Each round gives dozens of widgets new palettes; the style's drawings of them must not pile up.
