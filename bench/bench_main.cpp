@@ -2,28 +2,28 @@
 // wire's limit, alarm-to-screen latency, the aiming tone's latency, CPU and memory while
 // polling, and start-up time.
 // Runs the real program and the real simulator; prints figures; asserts nothing.
-#include "connection/DetectorConnection.h"
 #include "CaptureReplay.h"
 #include "SimulatedDetector.h"
+#include "connection/DetectorConnection.h"
+#include "connection/DetectorLink.h"
+#include "connection/params.h"
+#include "connection/texts.h"
+#include "journal/JournalWriter.h"
+#include "journal/SiteJournal.h"
+#include "look/widgets.h"
 #include "panel/AimingTone.h"
 #include "panel/AlarmSound.h"
 #include "panel/main.h"
 #include "panel/startup.h"
-#include "connection/params.h"
-#include "panel/widgets.h"
-#include "connection/DetectorLink.h"
-#include "connection/texts.h"
 #include "protocol/codec.h"
 #include "protocol/commands.h"
 #include "protocol/obmen.h"
 #include "serial/CaptureReader.h"
 #include "serial/SerialDrv.h"
-#include "journal/JournalWriter.h"
-#include "journal/SiteJournal.h"
+#include "session/SessionRecord.h"
+#include "session/WalkTest.h"
 #include "trend/JournalKeeper.h"
-#include "trend/SessionRecord.h"
 #include "trend/TrendWindow.h"
-#include "trend/WalkTest.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-# The layers hold: from the connection layer's include directories a header of its own layer
-# and one below it are found, and a header of the window's layer is not.
+# The layers hold: from each layer's include directories a header of its own layer and one below
+# it are found, and a header of a layer above it is not.
 #   cmake -DCXX=<compiler> -DLAYERS=<build>/layers -DWORK=<dir> -P layers.cmake
 file(MAKE_DIRECTORY ${WORK})
 set(includes -I${LAYERS}/connection -I${LAYERS}/protocol -I${LAYERS}/serial)
@@ -25,5 +25,45 @@ set(includes -I${LAYERS}/journal ${includes})
 set(layer journal)
 probe(journal/texts.h TRUE)
 probe(connection/texts.h TRUE)
+probe(session/texts.h FALSE)
 probe(trend/texts.h FALSE)
-message(STATUS "an include from the connection layer into the widgets is refused")
+# The session's logic sees the journal and below, and no widget: not the look, the panel, the
+# trend or the dialogs.
+set(includes -I${LAYERS}/session ${includes})
+set(layer session)
+probe(session/texts.h TRUE)
+probe(session/UnitName.h TRUE)
+probe(journal/texts.h TRUE)
+probe(look/state_texts.h FALSE)
+probe(look/texts.h FALSE)
+probe(dialogs/texts.h FALSE)
+probe(trend/texts.h FALSE)
+probe(panel/texts.h FALSE)
+# The look sees the session and below, and none of the windows that use it.
+set(includes -I${LAYERS}/look ${includes})
+set(layer look)
+probe(look/state_texts.h TRUE)
+probe(session/texts.h TRUE)
+probe(dialogs/texts.h FALSE)
+probe(trend/texts.h FALSE)
+probe(panel/texts.h FALSE)
+# The dialogs see the look, and neither the trend nor the panel.
+set(includes -I${LAYERS}/dialogs ${includes})
+set(layer dialogs)
+probe(dialogs/texts.h TRUE)
+probe(look/texts.h TRUE)
+probe(trend/texts.h FALSE)
+probe(panel/texts.h FALSE)
+# The trend sees the dialogs and the session, and not the panel.
+set(includes -I${LAYERS}/trend ${includes})
+set(layer trend)
+probe(trend/texts.h TRUE)
+probe(dialogs/texts.h TRUE)
+probe(panel/texts.h FALSE)
+# The panel sees every layer below it.
+set(includes -I${LAYERS}/panel ${includes})
+set(layer panel)
+probe(panel/texts.h TRUE)
+probe(trend/texts.h TRUE)
+probe(session/texts.h TRUE)
+message(STATUS "no layer's include reaches a layer above it")

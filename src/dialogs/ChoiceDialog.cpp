@@ -2,8 +2,8 @@
 
 #include "dialogs/DialogFrame.h"
 #include "dialogs/help.h"
-#include "panel/fonts.h"
-#include "panel/widgets.h"
+#include "look/fonts.h"
+#include "look/widgets.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "dialogs/DialogFrame.h"
 
 #include "dialogs/texts.h"
-#include "panel/fonts.h"
-#include "panel/widgets.h"
+#include "look/fonts.h"
+#include "look/widgets.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 #include "dialogs/DialogFrame.h"
 #include "dialogs/help.h"
 #include "dialogs/texts.h"
-#include "panel/fonts.h"
+#include "look/fonts.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "dialogs/DialogFrame.h"
 #include "dialogs/texts.h"
-#include "panel/fonts.h"
+#include "look/fonts.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include "panel/main.h"
 
 #include "connection/DetectorConnection.h"
+#include "look/widgets.h"
 #include "panel/AimingTone.h"
-#include "panel/widgets.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #include "panel/main.h"
 
-#include "panel/colors.h"
+#include "look/colors.h"
+#include "look/widgets.h"
 #include "panel/scales.h"
-#include "panel/widgets.h"
 
 #include <QGroupBox>
 #include <utility>

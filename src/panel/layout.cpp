@@ -4,12 +4,12 @@
 #include "dialogs/addr.h"
 #include "dialogs/liter.h"
 #include "dialogs/skor.h"
-#include "panel/colors.h"
-#include "panel/ProgramStyle.h"
-#include "panel/fonts.h"
+#include "look/ProgramStyle.h"
+#include "look/colors.h"
+#include "look/fonts.h"
+#include "look/widgets.h"
 #include "panel/scales.h"
 #include "panel/texts.h"
-#include "panel/widgets.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -4,13 +4,13 @@
 #include "connection/DetectorLink.h"
 #include "connection/params.h"
 #include "connection/texts.h"
+#include "look/widgets.h"
 #include "panel/AimingTone.h"
 #include "panel/AlarmSound.h"
 #include "panel/scales.h"
 #include "panel/startup.h"
-#include "panel/widgets.h"
+#include "session/SessionBook.h"
 #include "trend/JournalKeeper.h"
-#include "trend/SessionBook.h"
 
 #include <QLineEdit>
 #include <QListWidget>

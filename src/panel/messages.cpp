@@ -3,10 +3,10 @@
 
 #include "connection/DetectorConnection.h"
 
-#include "panel/colors.h"
-#include "panel/state_texts.h"
+#include "look/colors.h"
+#include "look/state_texts.h"
+#include "look/widgets.h"
 #include "panel/texts.h"
-#include "panel/widgets.h"
 
 #include <QPushButton>
 

@@ -5,10 +5,10 @@
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "connection/PlaybackLine.h"
-#include "panel/colors.h"
+#include "look/colors.h"
+#include "look/widgets.h"
 #include "panel/texts.h"
-#include "panel/widgets.h"
-#include "trend/SessionBook.h"
+#include "session/SessionBook.h"
 #include "trend/TrendWindow.h"
 
 #include <QFileInfo>

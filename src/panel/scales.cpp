@@ -1,6 +1,6 @@
 #include "panel/scales.h"
 
-#include "panel/colors.h"
+#include "look/colors.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -7,21 +7,23 @@
 #include "connection/IniFile.h"
 #include "connection/params.h"
 #include "dialogs/skor.h"
-#include "panel/FileDialog.h"
-#include "panel/readouts.h"
+#include "look/FileDialog.h"
+#include "look/readouts.h"
+#include "look/version.h"
 #include "protocol/obmen.h"
+#include "session/PollSample.h"
+#include "session/SessionBook.h"
+#include "session/SessionCsv.h"
+#include "session/SessionRecord.h"
+#include "session/TrendPlacement.h"
+#include "session/WalkTest.h"
 #include "trend/CommissioningReport.h"
 #include "trend/JournalKeeper.h"
 #include "trend/JournalWindow.h"
 #include "trend/ReportDialog.h"
-#include "trend/SessionBook.h"
-#include "trend/SessionCsv.h"
-#include "trend/SessionRecord.h"
-#include "trend/TrendPlacement.h"
 #include "trend/TrendText.h"
 #include "trend/TrendWindow.h"
 #include "trend/WalkPanel.h"
-#include "trend/WalkTest.h"
 #include "trend/texts.h"
 
 #include <QChartView>
@@ -136,31 +138,7 @@ void TfmMain::recordPoll()
     // what it measured a moment ago goes with the first poll's row.
     if (!connection->FlagReply() || connection->link->DispObmen.VidObmen() != permanent)
         return;
-    SessionSample s;
-    s.measured = connection->takeCarried();
-    s.acknowledged = connection->takeAcknowledged();
-    s.held = connection->heldSettings();
-    s.ms = record->elapsedMs();
-    s.field = Detector.ValPole;
-    s.signal = Detector.FPosUstMarker;
-    s.mode = Detector.FRejim;
-    s.state = Detector.FReqState;
-    // What the unit holds, not what the user has just chosen: the field is judged against the
-    // threshold in force, and a choice is in force once acknowledged.
-    const TDetectorState& held = connection->inForce();
-    s.threshold = s.holds(ValueThreshold) ? held.FPosPorog : Detector.FPosPorog;
-    s.letter = s.holds(ValueLetter) ? held.FLit : Detector.FLit;
-    s.range = s.holds(ValueRange) ? held.FScor : Detector.FScor;
-    s.address = std::uint8_t(s.holds(ValueAddress) ? held.FAddr : Detector.FAddr);
-    if (connection->fieldReported())
-        s.flags |= SessionSample::FieldKnown;
-    if (connection->signalReported())
-        s.flags |= SessionSample::SignalKnown;
-    if (Detector.FFlagTr)
-        s.flags |= SessionSample::Alarm;
-    if (Detector.FIdent == IDENT_PERED)
-        s.flags |= SessionSample::Transmitter;
-    record->add(s);
+    record->add(pollSample(*connection, record->elapsedMs()));
 }
 
 void TfmMain::bbTrendClick()
@@ -412,7 +390,7 @@ bool TfmMain::writeReport(const QString& path, const ReportFacts& asked, QString
     ReportFacts facts = asked;
     // Played back, the record is of the site's day, not of the day it was looked at.
     facts.at = sessions->now();
-    facts.version = QStringLiteral(DORVIK_VERSION);
+    facts.version = QString::fromLatin1(PROGRAM_VERSION);
     facts.port = connection->portName();
     facts.baud = baudText(connection->lineSpeed());
     facts.transmitter = reportUnit(transmitter);

@@ -2,10 +2,10 @@
 // and kept ready for an exit the window never sees.
 #include "connection/ProgramSettings.h"
 #include "connection/texts.h"
+#include "look/widgets.h"
 #include "panel/main.h"
 #include "panel/startup.h"
-#include "panel/widgets.h"
-#include "trend/TrendPlacement.h"
+#include "session/TrendPlacement.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -13,8 +13,8 @@
 #include "dialogs/help.h"
 #include "dialogs/liter.h"
 #include "dialogs/skor.h"
+#include "look/colors.h"
 #include "panel/AlarmSound.h"
-#include "panel/colors.h"
 #include "panel/main.h"
 #include "panel/scales.h"
 

@@ -4,11 +4,11 @@
 
 #include "connection/DetectorConnection.h"
 #include "dialogs/skor.h"
+#include "look/colors.h"
+#include "look/readouts.h"
+#include "look/state_texts.h"
+#include "look/widgets.h"
 #include "panel/AlarmSound.h"
-#include "panel/colors.h"
-#include "panel/readouts.h"
-#include "panel/state_texts.h"
-#include "panel/widgets.h"
 #include "protocol/DetectorUnits.h"
 
 #include <QTimer>

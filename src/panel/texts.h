@@ -1,6 +1,7 @@
 #pragma once
 // The captions of the main window's controls, exactly as the user sees them.
 // "\n\r" is the program's line break (LF then CR). The B of the volt titles is a Latin B.
+#include "look/texts.h"
 
 inline constexpr char CAPT_MAIN_WINDOW[] = "ДОРВИК-М Визард v.2.17";
 // Playing an exchange capture: %1 is the file's name.
@@ -75,5 +76,3 @@ inline constexpr char ACC_BB_SKOR[] = "Установить скорость п�
 inline constexpr char ACC_BB_ADDR[] = "Установить адрес...";
 inline constexpr char ACC_LB_STEP_INIT[] = "Протокол соединения";
 inline constexpr char CAPT_BB_TREND[] = "График...";
-// A control's tooltip: its name, then the key that presses it.
-inline constexpr char TIP_WITH_KEY[] = "%1 (%2)";

@@ -4,12 +4,12 @@
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "dialogs/help.h"
+#include "look/colors.h"
+#include "look/state_texts.h"
+#include "look/widgets.h"
 #include "panel/AlarmSound.h"
-#include "panel/colors.h"
 #include "panel/scales.h"
-#include "panel/state_texts.h"
 #include "panel/texts.h"
-#include "panel/widgets.h"
 #include "protocol/obmen.h"
 
 #include <QGroupBox>

@@ -1,11 +1,11 @@
 #include "trend/CommissioningReport.h"
 
 #include "connection/SafeFile.h"
-#include "panel/fonts.h"
+#include "look/fonts.h"
 #include "protocol/DetectorUnits.h"
-#include "trend/SessionRecord.h"
+#include "session/SessionRecord.h"
+#include "session/WalkTest.h"
 #include "trend/TrendText.h"
-#include "trend/WalkTest.h"
 #include "trend/texts.h"
 
 #include <QBuffer>

@@ -2,10 +2,10 @@
 
 #include "connection/IniFile.h"
 #include "journal/JournalWriter.h"
-#include "panel/FileDialog.h"
-#include "trend/SessionBook.h"
-#include "trend/SessionRecord.h"
-#include "trend/WalkTest.h"
+#include "look/FileDialog.h"
+#include "session/SessionBook.h"
+#include "session/SessionRecord.h"
+#include "session/WalkTest.h"
 #include "trend/texts.h"
 
 #include <QDir>

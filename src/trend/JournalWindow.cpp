@@ -1,9 +1,9 @@
 #include "trend/JournalWindow.h"
 
 #include "journal/JournalWriter.h"
-#include "panel/FileDialog.h"
-#include "panel/fonts.h"
-#include "panel/widgets.h"
+#include "look/FileDialog.h"
+#include "look/fonts.h"
+#include "look/widgets.h"
 #include "trend/JournalKeeper.h"
 #include "trend/SiteReport.h"
 #include "trend/texts.h"

@@ -1,10 +1,10 @@
 #include "trend/LargeReadout.h"
 
-#include "panel/colors.h"
-#include "panel/fonts.h"
-#include "panel/state_texts.h"
+#include "look/colors.h"
+#include "look/fonts.h"
+#include "look/state_texts.h"
 #include "protocol/DetectorUnits.h"
-#include "trend/SessionRecord.h"
+#include "session/SessionRecord.h"
 #include "trend/TrendText.h"
 #include "trend/texts.h"
 

@@ -1,6 +1,6 @@
 #include "trend/PlacesDialog.h"
 
-#include "trend/WalkTest.h"
+#include "session/WalkTest.h"
 #include "trend/texts.h"
 
 #include <QComboBox>

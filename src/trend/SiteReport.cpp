@@ -1,12 +1,13 @@
 #include "trend/SiteReport.h"
 
 #include "dialogs/skor.h"
-#include "panel/fonts.h"
-#include "panel/readouts.h"
+#include "look/fonts.h"
+#include "look/readouts.h"
+#include "look/version.h"
 #include "protocol/DetectorUnits.h"
+#include "session/WalkTest.h"
 #include "trend/CommissioningReport.h"
 #include "trend/TrendText.h"
-#include "trend/WalkTest.h"
 #include "trend/texts.h"
 
 #include <QDateTime>
@@ -53,7 +54,7 @@ void sectionRecord(QPainter& painter, QPdfWriter& pdf, const QString& site, cons
     f.installer = row.installer;
     f.conditions = row.conditions;
     f.section = row.section;
-    f.version = QStringLiteral(DORVIK_VERSION);
+    f.version = QString::fromLatin1(PROGRAM_VERSION);
     f.model = latest ? QString::number(latest->ident) : QString();
     f.certificate = row.certificate;
     f.transmitter = reportUnitOf(row.transmitter);

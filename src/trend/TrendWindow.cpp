@@ -1,15 +1,15 @@
 #include "trend/TrendWindow.h"
 
-#include "panel/fonts.h"
-#include "panel/widgets.h"
-#include "panel/state_texts.h"
+#include "look/fonts.h"
+#include "look/state_texts.h"
+#include "look/widgets.h"
 #include "protocol/DetectorUnits.h"
+#include "session/SessionBook.h"
+#include "session/SessionRecord.h"
+#include "session/WalkTest.h"
 #include "trend/LargeReadout.h"
-#include "trend/SessionBook.h"
-#include "trend/SessionRecord.h"
 #include "trend/TrendText.h"
 #include "trend/WalkPanel.h"
-#include "trend/WalkTest.h"
 #include "trend/texts.h"
 
 #include <QAreaSeries>

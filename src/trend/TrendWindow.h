@@ -3,7 +3,7 @@
 // while the units are aligned, over the last 30 s, 2 or 10 min of the session; and the
 // session file, the exchange capture and the commissioning report, which all start from it.
 #include "journal/JournalSession.h"
-#include "trend/TrendTrace.h"
+#include "session/TrendTrace.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "trend/WalkPanel.h"
 
-#include "panel/fonts.h"
-#include "panel/widgets.h"
+#include "look/fonts.h"
+#include "look/widgets.h"
 #include "protocol/DetectorUnits.h"
+#include "session/SessionRecord.h"
+#include "session/WalkTest.h"
 #include "trend/PlacesDialog.h"
-#include "trend/SessionRecord.h"
 #include "trend/TrendText.h"
-#include "trend/WalkTest.h"
 #include "trend/texts.h"
 
 #include <QComboBox>

@@ -1,5 +1,6 @@
 #pragma once
 // What the trend window, the session file and the commissioning report say to the user.
+#include "session/texts.h"
 
 inline constexpr char TREND_TITLE[] = "График";
 
@@ -36,17 +37,8 @@ inline constexpr char NOTE_TRANSMITTER[] = "Передатчик не сообщ
 
 inline constexpr char CSV_DIALOG_TITLE[] = "Сохранить запись сеанса";
 inline constexpr char CSV_FILTER[] = "Таблица CSV (*.csv)";
-// The files' suggested names; %1: the unit and the date and time, as below.
-inline constexpr char CSV_FILE_NAME[] = "%1.csv";
 inline constexpr char CAPTURE_DIALOG_TITLE[] = "Записывать обмен в файл";
-inline constexpr char CAPTURE_FILE_NAME[] = "Обмен %1.dcap";
-// %1: the unit's name, %2: its address (a transmitter: its letter).
-inline constexpr char FILE_RECEIVER[] = "%1 адрес %2";
-inline constexpr char FILE_TRANSMITTER[] = "%1 литера %2";
 inline constexpr char CAPTURE_FILTER[] = "Запись обмена (*.dcap);;Все файлы (*)";
-
-// %1: the file's path, %2: why.
-inline constexpr char MSG_FILE_NOT_WRITTEN[] = "Не удалось записать файл\n%1\n%2";
 
 // ---- The commissioning report ----
 // Its own texts write volts with the Cyrillic "В", as a document in Russian does.
@@ -69,7 +61,6 @@ inline constexpr char REPORT_DIALOG_LID_HINT[] =
 inline constexpr char REPORT_BB_OK[] = "Создать протокол";
 inline constexpr char REPORT_BB_CANCEL[] = "Отмена";
 inline constexpr char REPORT_FILTER[] = "Документ PDF (*.pdf)";
-inline constexpr char REPORT_FILE_NAME[] = "Протокол настройки %1.pdf";  // %1: unit, date and time
 inline constexpr char REPORT_VOLT_UNIT[] = " В";
 
 inline constexpr char REPORT_DATE[] = "Дата";
@@ -246,18 +237,6 @@ inline constexpr char WALK_CLEAR_YES[] = "Очистить";
 inline constexpr char WALK_CLEAR_NO[] = "Отмена";
 // The places typed in beside the checklist's, the installer's own.
 inline constexpr char WALK_PLACES_DEFAULT[] = "";
-// How the walker crosses.
-inline constexpr char WALK_STYLE_UPRIGHT[] = "в рост";
-inline constexpr char WALK_STYLE_BENT[] = "пригнувшись";
-inline constexpr char WALK_STYLE_CRAWL[] = "ползком";
-inline constexpr char WALK_STYLE_RUN[] = "бегом";
-inline constexpr char WALK_STYLE_SLOW[] = "медленно";
-// The checklist as field practice gives it.
-inline constexpr char WALK_PLACE_MIDDLE[] = "Середина участка";
-inline constexpr char WALK_PLACE_NEAR_TX[] = "У передатчика (15–20 м)";
-inline constexpr char WALK_PLACE_NEAR_RX[] = "У приёмника (15–20 м)";
-inline constexpr char WALK_PLACE_DIP[] = "Низина";
-inline constexpr char WALK_PLACE_POST[] = "У столба";
 // %1: the required places not crossed yet.
 inline constexpr char WALK_MISSING[] = "Не проверено: %1.";
 inline constexpr char WALK_BB_PLACES[] = "Места…";

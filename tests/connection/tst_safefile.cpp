@@ -3,20 +3,20 @@
 // a folder. Whatever lies there stays as it was, the user is told once, and the program
 // neither hangs nor stops. A link to a regular file is written through. A write that falls
 // short (a full disk) fails with the reason, leaving the file as it was.
-#include "connection/DetectorConnection.h"
 #include "FullDisk.h"
 #include "MessageBoxCatcher.h"
 #include "ProgramFixture.h"
 #include "PseudoTerminal.h"
+#include "connection/DetectorConnection.h"
 #include "connection/ExchangeCapture.h"
 #include "connection/IniFile.h"
 #include "connection/ReportFile.h"
 #include "connection/TextCodec.h"
 #include "connection/texts.h"
-#include "panel/widgets.h"
+#include "look/widgets.h"
+#include "session/SessionCsv.h"
+#include "session/SessionRecord.h"
 #include "trend/CommissioningReport.h"
-#include "trend/SessionCsv.h"
-#include "trend/SessionRecord.h"
 
 #include <QLabel>
 #include <QListWidget>

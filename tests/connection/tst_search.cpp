@@ -1,13 +1,13 @@
 // The search over the serial ports and the watch over replies, end to end: the real window
 // against simulated detectors on pseudo-terminals.
-#include "connection/DetectorConnection.h"
 #include "MessageBoxCatcher.h"
 #include "ProgramFixture.h"
 #include "SimulatedDetector.h"
+#include "connection/DetectorConnection.h"
 #include "connection/TextCodec.h"
 #include "connection/texts.h"
+#include "look/state_texts.h"
 #include "panel/texts.h"
-#include "panel/state_texts.h"
 #include "serial/PortDiagnosis.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "ProgramFixture.h"
 #include "connection/IniFile.h"
 #include "connection/texts.h"
-#include "panel/widgets.h"
+#include "look/widgets.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -1,17 +1,17 @@
 // The settings dialogs, the model lookup, the about box and the help window, driven through
 // the real program objects the way the installer drives them.
-#include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
 #include "WireTap.h"
+#include "connection/DetectorConnection.h"
 #include "dialogs/About.h"
 #include "dialogs/addr.h"
 #include "dialogs/help.h"
 #include "dialogs/liter.h"
 #include "dialogs/skor.h"
 #include "dialogs/texts.h"
+#include "look/state_texts.h"
+#include "look/widgets.h"
 #include "panel/main.h"
-#include "panel/state_texts.h"
-#include "panel/widgets.h"
 #include "protocol/obmen.h"
 
 #include <QApplication>

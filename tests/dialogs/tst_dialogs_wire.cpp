@@ -1,13 +1,13 @@
 // The settings dialogs against the simulated detector: what the unit reports shows in the
 // dialogs, and what the installer confirms goes out on the wire, once.
 #include "ProgramWithUnit.h"
+#include "RequestLog.h"
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
-#include "RequestLog.h"
 #include "dialogs/addr.h"
 #include "dialogs/liter.h"
 #include "dialogs/skor.h"
-#include "panel/widgets.h"
+#include "look/widgets.h"
 
 #include <QApplication>
 #include <QLineEdit>

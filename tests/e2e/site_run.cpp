@@ -15,10 +15,10 @@
 #include "journal/JournalWriter.h"
 #include "journal/SiteJournal.h"
 #include "protocol/DetectorUnits.h"
+#include "session/WalkTest.h"
 #include "trend/JournalKeeper.h"
 #include "trend/JournalWindow.h"
 #include "trend/TrendWindow.h"
-#include "trend/WalkTest.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "dialogs/help.h"
 #include "dialogs/liter.h"
 #include "dialogs/skor.h"
-#include "panel/widgets.h"
+#include "look/widgets.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,18 +1,18 @@
 // The exchange capture end to end: a session of the real program against the simulated unit is
 // recorded, then played back by the simulator to a fresh program, which must see what the
 // installer saw.
-#include "connection/DetectorConnection.h"
 #include "CaptureReplay.h"
 #include "FullDisk.h"
 #include "ProgramFixture.h"
 #include "ProgramWithUnit.h"
 #include "RequestLog.h"
 #include "SimulatedDetector.h"
+#include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "connection/texts.h"
 #include "protocol/obmen.h"
 #include "serial/CaptureFormat.h"
-#include "trend/SessionRecord.h"
+#include "session/SessionRecord.h"
 #include "trend/TrendWindow.h"
 
 #include <QFileDialog>

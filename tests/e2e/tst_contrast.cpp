@@ -6,11 +6,11 @@
 #include "ProgramWithUnit.h"
 #include "WalkAcross.h"
 #include "WhenModal.h"
-#include "panel/ProgramStyle.h"
-#include "panel/colors.h"
-#include "panel/widgets.h"
+#include "look/ProgramStyle.h"
+#include "look/colors.h"
+#include "look/widgets.h"
+#include "session/TrendPlacement.h"
 #include "trend/JournalWindow.h"
-#include "trend/TrendPlacement.h"
 
 #include <QApplication>
 #include <QHeaderView>

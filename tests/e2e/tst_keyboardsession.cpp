@@ -5,10 +5,10 @@
 #include "RequestLog.h"
 #include "WalkAcross.h"
 #include "WhenModal.h"
-#include "panel/startup.h"
 #include "dialogs/liter.h"
 #include "dialogs/skor.h"
-#include "panel/widgets.h"
+#include "look/widgets.h"
+#include "panel/startup.h"
 #include "trend/JournalWindow.h"
 #include "trend/TrendWindow.h"
 

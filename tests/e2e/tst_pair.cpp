@@ -4,7 +4,7 @@
 #include "SimulatedDetector.h"
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
-#include "panel/state_texts.h"
+#include "look/state_texts.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,18 +1,18 @@
 // Getting a unit back after what happens in the field: a program restarted while the unit sat
 // at the working speed, a pause without a power cycle, faulty replies, an address change,
 // a dialog open when the link goes. The real program against the simulated unit.
-#include "connection/DetectorConnection.h"
 #include "MessageBoxCatcher.h"
 #include "ProgramWithUnit.h"
 #include "SimulatedDetector.h"
+#include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "connection/TextCodec.h"
 #include "connection/texts.h"
 #include "dialogs/addr.h"
 #include "dialogs/liter.h"
 #include "dialogs/skor.h"
-#include "panel/state_texts.h"
-#include "panel/widgets.h"
+#include "look/state_texts.h"
+#include "look/widgets.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,8 +5,8 @@
 // the verdicts do not depend on how fast the machine runs.
 #include "ProgramWithUnit.h"
 #include "SoundServer.h"
+#include "look/widgets.h"
 #include "panel/AimingTone.h"
-#include "panel/widgets.h"
 
 #include <QtTest>
 #include <algorithm>

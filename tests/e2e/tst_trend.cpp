@@ -1,16 +1,16 @@
 // The trend window end to end: the real program polls the simulated unit while the test scripts
 // its field and signal, and the window sums up what an installer walking the zone would see.
-#include "connection/DetectorConnection.h"
 #include "ProgramWithUnit.h"
 #include "SimulatedDetector.h"
+#include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "connection/IniFile.h"
 #include "dialogs/liter.h"
-#include "panel/widgets.h"
+#include "look/widgets.h"
 #include "protocol/obmen.h"
+#include "session/SessionCsv.h"
+#include "session/SessionRecord.h"
 #include "trend/ReportDialog.h"
-#include "trend/SessionCsv.h"
-#include "trend/SessionRecord.h"
 #include "trend/TrendWindow.h"
 
 #include <QFileDialog>

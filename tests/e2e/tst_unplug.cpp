@@ -2,12 +2,12 @@
 // speed switch, right after a reply while polling, and while the exchange is being captured.
 // Each ends with the program telling what happened, never with a crash, and a capture keeps
 // everything the line brought up to the pull.
-#include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
 #include "SimulatedDetector.h"
+#include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "connection/texts.h"
-#include "panel/widgets.h"
+#include "look/widgets.h"
 #include "serial/CaptureFormat.h"
 
 #include <QLabel>

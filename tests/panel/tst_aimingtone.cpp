@@ -1,10 +1,10 @@
 // The aiming tone: the pitch for a signal, samples without clicks across a pitch change, the
 // chirp at a new maximum only, and silence whenever nobody should hear it; then the window
 // driving it against a simulated receiver in alignment mode.
-#include "connection/DetectorConnection.h"
 #include "ProgramWithUnit.h"
+#include "connection/DetectorConnection.h"
+#include "look/widgets.h"
 #include "panel/AimingTone.h"
-#include "panel/widgets.h"
 #include "protocol/DetectorUnits.h"
 
 #include <QAccessible>

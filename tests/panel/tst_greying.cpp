@@ -1,10 +1,10 @@
 // Greying the window out around a dialog and bringing it back exactly as it was.
-#include "connection/DetectorConnection.h"
 #include "LiveHeap.h"
 #include "ProgramFixture.h"
-#include "panel/colors.h"
+#include "connection/DetectorConnection.h"
+#include "look/colors.h"
+#include "look/widgets.h"
 #include "panel/scales.h"
-#include "panel/widgets.h"
 
 #include <QGroupBox>
 #include <QtTest>

@@ -1,17 +1,17 @@
 // The program without a mouse: where Tab goes in each window, that the control it reaches
 // shows it, the threshold moved with the arrow keys, and the keys of the controls Tab leaves
 // out, against the simulated detector.
-#include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
 #include "ProgramWithUnit.h"
 #include "SimulatedDetector.h"
+#include "WhenModal.h"
+#include "connection/DetectorConnection.h"
 #include "dialogs/addr.h"
 #include "dialogs/liter.h"
 #include "dialogs/skor.h"
-#include "WhenModal.h"
-#include "panel/ProgramStyle.h"
+#include "look/ProgramStyle.h"
+#include "look/widgets.h"
 #include "panel/startup.h"
-#include "panel/widgets.h"
 #include "trend/JournalWindow.h"
 #include "trend/TrendWindow.h"
 #include "trend/WalkPanel.h"

@@ -1,6 +1,6 @@
 // The main window as it is built: fixed size, the three layers, controls where they belong.
 #include "ProgramFixture.h"
-#include "panel/widgets.h"
+#include "look/widgets.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

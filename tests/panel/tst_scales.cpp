@@ -1,8 +1,8 @@
 // The four scale objects: their geometry, and the pixels they put on the screen.
 #include "ProgramFixture.h"
-#include "panel/colors.h"
+#include "look/colors.h"
+#include "look/widgets.h"
 #include "panel/scales.h"
-#include "panel/widgets.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
 // The detector's state on the main window: relay, power and lid, unit name, firmware, work mode,
 // and the alarm with its hold timer and sound.
-#include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
 #include "WireTap.h"
+#include "connection/DetectorConnection.h"
 
-#include "panel/colors.h"
-#include "panel/state_texts.h"
-#include "panel/widgets.h"
+#include "look/colors.h"
+#include "look/state_texts.h"
+#include "look/widgets.h"
 #include "protocol/commands.h"
 #include "protocol/frames.h"
 

@@ -1,13 +1,13 @@
 // The threshold, field and alignment values: read-outs, the field bar's alarm colour, and the
 // threshold's buttons and marker drag.
-#include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
 #include "WireTap.h"
+#include "connection/DetectorConnection.h"
 
-#include "panel/colors.h"
+#include "look/colors.h"
+#include "look/state_texts.h"
+#include "look/widgets.h"
 #include "panel/scales.h"
-#include "panel/state_texts.h"
-#include "panel/widgets.h"
 
 #include <QApplication>
 #include <QTimer>

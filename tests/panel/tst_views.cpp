@@ -1,14 +1,14 @@
 // The transmitter and receiver views, the work-mode buttons, the help buttons and the start
 // page's messages.
-#include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
 #include "WireTap.h"
+#include "connection/DetectorConnection.h"
 
 #include "dialogs/help.h"
-#include "panel/colors.h"
-#include "panel/state_texts.h"
+#include "look/colors.h"
+#include "look/state_texts.h"
+#include "look/widgets.h"
 #include "panel/texts.h"
-#include "panel/widgets.h"
 #include "protocol/commands.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "Installer.h"
 
 #include "panel/main.h"
-#include "trend/SessionRecord.h"
+#include "session/SessionRecord.h"
+#include "session/WalkTest.h"
 #include "trend/TrendWindow.h"
 #include "trend/WalkPanel.h"
-#include "trend/WalkTest.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -4,11 +4,11 @@
 // falls back. Each step waits for what the walk test shows, never for a time.
 #include "SimulatedDetector.h"
 #include "protocol/DetectorUnits.h"
-#include "trend/SessionRecord.h"
+#include "session/SessionRecord.h"
+#include "session/WalkTest.h"
 #include "trend/TrendText.h"
 #include "trend/TrendWindow.h"
 #include "trend/WalkPanel.h"
-#include "trend/WalkTest.h"
 #include "trend/texts.h"
 
 #include <QLabel>

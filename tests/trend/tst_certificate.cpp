@@ -1,9 +1,9 @@
 // The certificate as pages: whatever the walk test's length, every page says whose it is and
 // which of how many it is, and the signatures stand with the verdict.
 #include "protocol/DetectorUnits.h"
+#include "session/SessionRecord.h"
+#include "session/WalkTest.h"
 #include "trend/CommissioningReport.h"
-#include "trend/SessionRecord.h"
-#include "trend/WalkTest.h"
 
 #include <QProcess>
 #include <QStandardPaths>

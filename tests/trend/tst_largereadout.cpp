@@ -1,11 +1,11 @@
 // The trend window's large view: in place of the chart at a press of its button, the value in
 // digits a third of the window high, the zone in words on the zone's colour, the maximum under
 // it; from a session record filled by hand.
-#include "panel/colors.h"
-#include "panel/state_texts.h"
+#include "look/colors.h"
+#include "look/state_texts.h"
+#include "session/SessionBook.h"
+#include "session/SessionRecord.h"
 #include "trend/LargeReadout.h"
-#include "trend/SessionBook.h"
-#include "trend/SessionRecord.h"
 #include "trend/TrendWindow.h"
 #include "trend/texts.h"
 

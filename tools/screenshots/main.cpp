@@ -3,16 +3,16 @@
 // it should.
 //   dorvik_screenshots <output dir>
 #include "SimulatedDetector.h"
+#include "connection/DetectorConnection.h"
 #include "connection/texts.h"
 #include "dialogs/liter.h"
+#include "look/state_texts.h"
 #include "panel/AlarmSound.h"
 #include "panel/main.h"
 #include "panel/startup.h"
-#include "panel/state_texts.h"
-#include "connection/DetectorConnection.h"
+#include "session/TrendPlacement.h"
 #include "trend/CommissioningReport.h"
 #include "trend/JournalWindow.h"
-#include "trend/TrendPlacement.h"
 #include "trend/TrendWindow.h"
 #include "trend/WalkPanel.h"
 

@@ -1,4 +1,4 @@
-#include "trend/NoiseWatch.h"
+#include "session/NoiseWatch.h"
 
 #include <algorithm>
 

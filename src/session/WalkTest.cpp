@@ -1,7 +1,7 @@
-#include "trend/WalkTest.h"
+#include "session/WalkTest.h"
 
 #include "protocol/DetectorUnits.h"
-#include "trend/texts.h"
+#include "session/texts.h"
 
 #include <algorithm>
 

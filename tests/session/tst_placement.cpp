@@ -1,5 +1,5 @@
 // Where the trend window opens beside the main window, on the screens installers carry.
-#include "trend/TrendPlacement.h"
+#include "session/TrendPlacement.h"
 
 #include <QtTest>
 #include <climits>

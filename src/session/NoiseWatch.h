@@ -3,7 +3,7 @@
 // far it wanders, its highest peak, and every alarm the unit raised meanwhile. Each of those
 // alarms is a false one: nobody was there to cause it.
 #include "journal/JournalSession.h"
-#include "trend/SessionRecord.h"
+#include "session/SessionRecord.h"
 
 #include <array>
 #include <cstdint>

@@ -1,23 +1,11 @@
 #pragma once
 // The unit's values as the panel's read-outs write them; the report writes them the same way.
-#include "panel/state_texts.h"
+#include "look/state_texts.h"
 #include "protocol/DetectorUnits.h"
 
 #include <QString>
 #include <array>
 #include <cmath>
-
-inline const char* unitName(TIdent code)
-{
-    switch (code) {
-    case 21: return IZV_M50;
-    case 22: return IZV_M100;
-    case 23: return IZV_M200;
-    case 31: return IZV_M300;
-    case IDENT_PERED: return IZV_PERED;
-    default: return IZV_UNKNOWN;
-    }
-}
 
 inline QString firmwareText(std::array<std::uint8_t, 2> version)
 {

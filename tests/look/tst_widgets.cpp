@@ -1,9 +1,9 @@
 // The mode buttons' exclusive pair with its one all-up permission, a lone toggle, and the
 // read-out that keeps both ends of a long port name.
-#include "panel/widgets.h"
+#include "look/widgets.h"
 
-#include "panel/ProgramStyle.h"
-#include "panel/fonts.h"
+#include "look/ProgramStyle.h"
+#include "look/fonts.h"
 
 #include <QDialog>
 #include <QHelpEvent>

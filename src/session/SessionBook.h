@@ -2,7 +2,7 @@
 // This run's sessions, one per unit identified. An installer sets a transmitter, walks to the
 // receiver and plugs it in: each unit gets its own record, and the pair's commissioning record
 // draws on both.
-#include "trend/SessionRecord.h"
+#include "session/SessionRecord.h"
 
 #include <memory>
 #include <vector>

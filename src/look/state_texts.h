@@ -2,14 +2,7 @@
 // Every text the detector panel shows for the unit's state, its values and its help, exactly as
 // the user sees it; the controls' own captions are in panel/texts.h.
 // "\n\r" is the program's line break (LF then CR); the volt unit is a Latin B.
-
-// Unit names by identifier code.
-inline constexpr char IZV_M50[] = "ДОРВИК-М50";
-inline constexpr char IZV_M100[] = "ДОРВИК-М100";
-inline constexpr char IZV_M200[] = "ДОРВИК-М200";
-inline constexpr char IZV_M300[] = "ДОРВИК-М300";
-inline constexpr char IZV_PERED[] = "ПЕРЕДАТЧИК";
-inline constexpr char IZV_UNKNOWN[] = "неизвестный";
+#include "session/UnitName.h"
 
 inline constexpr char SOST_NORM[] = "НОРМА";
 inline constexpr char SOST_TR[] = "ТРЕВОГА";

@@ -1,4 +1,4 @@
-#include "trend/TrendPlacement.h"
+#include "session/TrendPlacement.h"
 
 #include <QtGlobal>
 

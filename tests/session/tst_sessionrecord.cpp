@@ -1,9 +1,9 @@
 // The session record: what it keeps, what it sums up, how it thins the past, and the trace and
 // CSV file made from it.
 #include "protocol/DetectorUnits.h"
-#include "trend/SessionCsv.h"
-#include "trend/SessionRecord.h"
-#include "trend/TrendTrace.h"
+#include "session/SessionCsv.h"
+#include "session/SessionRecord.h"
+#include "session/TrendTrace.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,8 +1,8 @@
 // The walk test: which stretches of the field are crossings, whether the unit's own alarm
 // answered each, and what the crossings say about the threshold.
 #include "protocol/DetectorUnits.h"
-#include "trend/SessionRecord.h"
-#include "trend/WalkTest.h"
+#include "session/SessionRecord.h"
+#include "session/WalkTest.h"
 
 #include <QtTest>
 

@@ -4,8 +4,8 @@
 // A crossing is the field leaving its rest level and coming back, whether or not it reached the
 // threshold: the crossings that stay under it are the ones that matter.
 #include "journal/JournalSession.h"
-#include "trend/NoiseWatch.h"
-#include "trend/SessionRecord.h"
+#include "session/NoiseWatch.h"
+#include "session/SessionRecord.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "trend/SessionRecord.h"
+#include "session/SessionRecord.h"
 
 #include "protocol/DetectorUnits.h"
-#include "trend/WalkTest.h"
+#include "session/WalkTest.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "panel/fonts.h"
+#include "look/fonts.h"
 
 #include <QFile>
 #include <QFontDatabase>

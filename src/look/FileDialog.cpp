@@ -1,4 +1,4 @@
-#include "panel/FileDialog.h"
+#include "look/FileDialog.h"
 
 #include <QFileIconProvider>
 #include <QMimeDatabase>

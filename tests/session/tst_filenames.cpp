@@ -1,8 +1,8 @@
 // The names the save dialogs offer: a day's files of several units tell themselves apart, and
 // every name is one Windows takes too.
 #include "protocol/DetectorUnits.h"
-#include "trend/TrendText.h"
-#include "trend/texts.h"
+#include "session/FileNames.h"
+#include "session/texts.h"
 
 #include <QDateTime>
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "panel/widgets.h"
+#include "look/widgets.h"
 
-#include "panel/texts.h"
+#include "look/texts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

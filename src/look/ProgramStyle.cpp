@@ -1,4 +1,4 @@
-#include "panel/ProgramStyle.h"
+#include "look/ProgramStyle.h"
 
 #include <QApplication>
 #include <QFocusFrame>

@@ -1,9 +1,9 @@
-#include "trend/SessionCsv.h"
+#include "session/SessionCsv.h"
 
 #include "connection/SafeFile.h"
 #include "protocol/DetectorUnits.h"
-#include "trend/SessionRecord.h"
-#include "trend/texts.h"
+#include "session/SessionRecord.h"
+#include "session/texts.h"
 
 
 namespace {

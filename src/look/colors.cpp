@@ -1,7 +1,9 @@
-#include "panel/colors.h"
+#include "look/colors.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPalette>
+#include <QPointer>
 
 // Set once from the platform's palette when the window is made (init_color_scheme), then only read.
 QColor clOrange, clRose, clMyGreen;
@@ -37,18 +39,60 @@ QColor blend(const QColor& a, const QColor& b, double towardsB)
     auto mix = [towardsB](int x, int y) { return int(x + (y - x) * towardsB + 0.5); };
     return {mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue())};
 }
+
+// Read from the palette once and again only when the palette changes (a style set, the
+// system's theme): the read-outs ask for these on every redraw.
+struct PlatformColors {
+    QColor btnFace, light3D, scrollBar, windowText, infoBk, activeCaption, inactiveCaption;
+};
+
+PlatformColors readPalette()
+{
+    return {role(QPalette::Button),      role(QPalette::Midlight),    blend(role(QPalette::Mid), role(QPalette::Dark), 0.5),
+            role(QPalette::WindowText),  role(QPalette::ToolTipBase), role(QPalette::Highlight),
+            blend(role(QPalette::Highlight), role(QPalette::Base), 0.6)};
+}
+
+bool paletteRead = false;
+
+class PaletteWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange)
+            paletteRead = false;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+const PlatformColors& platform()
+{
+    static PlatformColors colors;
+    static QPointer<PaletteWatch> watch;
+    if (!watch && qApp) {
+        watch = new PaletteWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+    if (!paletteRead) {
+        colors = readPalette();
+        paletteRead = true;
+    }
+    return colors;
+}
 }  // namespace
 
-QColor clBtnFace() { return role(QPalette::Button); }
-QColor cl3DLight() { return role(QPalette::Midlight); }
-QColor clScrollBar() { return blend(role(QPalette::Mid), role(QPalette::Dark), 0.5); }
-QColor clWindowText() { return role(QPalette::WindowText); }
-QColor clInfoBk() { return role(QPalette::ToolTipBase); }
-QColor clActiveCaption() { return role(QPalette::Highlight); }
-QColor clInactiveCaption() { return blend(role(QPalette::Highlight), role(QPalette::Base), 0.6); }
+QColor clBtnFace() { return platform().btnFace; }
+QColor cl3DLight() { return platform().light3D; }
+QColor clScrollBar() { return platform().scrollBar; }
+QColor clWindowText() { return platform().windowText; }
+QColor clInfoBk() { return platform().infoBk; }
+QColor clActiveCaption() { return platform().activeCaption; }
+QColor clInactiveCaption() { return platform().inactiveCaption; }
 
 void init_color_scheme()
 {
+    paletteRead = false;
     clOrange = QColor(250, 150, 50);
     clRose = QColor(255, 80, 80);
     clMyGreen = QColor(100, 180, 50);

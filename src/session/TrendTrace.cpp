@@ -1,7 +1,7 @@
-#include "trend/TrendTrace.h"
+#include "session/TrendTrace.h"
 
 #include "protocol/DetectorUnits.h"
-#include "trend/SessionRecord.h"
+#include "session/SessionRecord.h"
 
 #include <algorithm>
 

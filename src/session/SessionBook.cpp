@@ -1,4 +1,4 @@
-#include "trend/SessionBook.h"
+#include "session/SessionBook.h"
 
 SessionBook::SessionBook(SessionClock clock) : FClock(std::move(clock))
 {
