@@ -59,6 +59,14 @@ QStringList appearance()
     return out;
 }
 
+void showReceiverInDuty(TfmMain* m)
+{
+    m->SetIdent(22);
+    m->connection->SetFlagReply(true);
+    m->EnablePriemInterf();
+    m->SetRejim(dej);
+}
+
 QImage grabArea(QWidget* panel, QWidget* area)
 {
     return panel->grab(area->geometry()).toImage();
@@ -150,10 +158,7 @@ void tst_Greying::roundTrip()
 void tst_Greying::modeChangeWhileGreyed()
 {
     TfmMain* m = fmMain;
-    m->SetIdent(22);
-    m->connection->SetFlagReply(true);
-    m->EnablePriemInterf();
-    m->SetRejim(dej);
+    showReceiverInDuty(m);
 
     m->DisableMainWindow();
     m->SetRejim(ust);
@@ -173,10 +178,7 @@ void tst_Greying::modeChangeWhileGreyed()
 void tst_Greying::unknownModeKeepsThePermission()
 {
     TfmMain* m = fmMain;
-    m->SetIdent(22);
-    m->connection->SetFlagReply(true);
-    m->EnablePriemInterf();
-    m->SetRejim(dej);
+    showReceiverInDuty(m);
     m->SetRejim(TRejim(7));
     const QStringList before = appearance();
     QVERIFY(!m->modePair->AllowAllUp() && m->sbRabota->Down());
@@ -190,10 +192,7 @@ void tst_Greying::unknownModeKeepsThePermission()
 void tst_Greying::manyDialogsKeepMemoryBounded()
 {
     TfmMain* m = fmMain;
-    m->SetIdent(22);
-    m->connection->SetFlagReply(true);
-    m->EnablePriemInterf();
-    m->SetRejim(dej);
+    showReceiverInDuty(m);
     auto rounds = [m](int n) {
         for (int i = 0; i < n; ++i) {
             m->DisableMainWindow();
