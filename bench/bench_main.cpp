@@ -7,6 +7,7 @@
 #include "SimulatedDetector.h"
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
+#include "connection/params.h"
 #include "connection/texts.h"
 #include "journal/JournalWriter.h"
 #include "journal/SiteJournal.h"
@@ -14,6 +15,7 @@
 #include "panel/AimingTone.h"
 #include "panel/AlarmSound.h"
 #include "panel/main.h"
+#include "panel/startup.h"
 #include "protocol/codec.h"
 #include "protocol/commands.h"
 #include "protocol/obmen.h"
@@ -219,11 +221,10 @@ double trendCost(int seconds)
     qputenv("DORVIK_SERIAL_PORTS", port.toLocal8Bit());
     setAlarmSoundFactory(&silentAlarm);
     CreateForms();
-    fmMain->arguments = {QStringLiteral("-BAUD115200")};
-    fmMain->show();
+    showMainWindow(readCommandLine({QStringLiteral("-BAUD115200")}));
     QElapsedTimer t;
     t.start();
-    while (!(fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent && !fmMain->connection->switching()) &&
+    while (!(fmMain->connection->polling() && !fmMain->connection->switching()) &&
            t.elapsed() < 15000)
         waitMs(20);
     waitMs(2000);
@@ -286,11 +287,10 @@ void journalCost(int seconds)
     setAlarmSoundFactory(&silentAlarm);
     CreateForms();
     fmMain->journal->setEnabled(false);
-    fmMain->arguments = {QStringLiteral("-BAUD115200")};
-    fmMain->show();
+    showMainWindow(readCommandLine({QStringLiteral("-BAUD115200")}));
     QElapsedTimer t;
     t.start();
-    while (!(fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent && !fmMain->connection->switching()) &&
+    while (!(fmMain->connection->polling() && !fmMain->connection->switching()) &&
            t.elapsed() < 15000)
         waitMs(20);
     waitMs(2000);
@@ -393,7 +393,7 @@ void alarmLatency(int rounds)
     qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
     setAlarmSoundFactory(&silentAlarm);
     CreateForms();
-    fmMain->show();
+    showMainWindow(readCommandLine({}));
     QElapsedTimer t;
     t.start();
     while (!fmMain->connection->FlagReply() && t.elapsed() < 10000)
@@ -454,7 +454,7 @@ void aimingLatency(int rounds)
     setAlarmSoundFactory(&silentAlarm);
     AimingTone::setAudioOutputAllowed(false);
     CreateForms();
-    fmMain->show();
+    showMainWindow(readCommandLine({}));
     QElapsedTimer t;
     t.start();
     while (!(fmMain->connection->FlagReply() && fmMain->sbUst->Down() && !fmMain->connection->switching())
@@ -666,7 +666,7 @@ void search()
         const QString ports = first.isEmpty() ? sim.slavePath() : first + QLatin1Char(':') + sim.slavePath();
         qputenv("DORVIK_SERIAL_PORTS", ports.toLocal8Bit());
         CreateForms();
-        fmMain->show();
+        showMainWindow(readCommandLine({}));
         const double ms = timeUntil([] { return fmMain->connection->FlagReply(); }, 30000);
         DestroyForms();
         return ms;
@@ -685,7 +685,7 @@ void search()
         QDir::setCurrent(dir.path());
         qputenv("DORVIK_SERIAL_PORTS", QByteArray());
         CreateForms();
-        fmMain->show();
+        showMainWindow(readCommandLine({}));
         timeUntil([] { return fmMain->stMessage->text() == QString::fromUtf8(MSG_NO_PORTS); }, 30000);
         waitMs(700);
         SimConfig config;
@@ -713,7 +713,7 @@ void search()
     sim.open();
     qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
     CreateForms();
-    fmMain->show();
+    showMainWindow(readCommandLine({}));
     timeUntil([] { return fmMain->connection->FlagReply(); }, 30000);
     waitMs(2000);
     QElapsedTimer pause;
@@ -746,8 +746,8 @@ void unitEnd()
         sim.open();
         qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
         CreateForms();
-        fmMain->show();
-        timeUntil([] { return fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent
+        showMainWindow(readCommandLine({}));
+        timeUntil([] { return fmMain->connection->polling()
                               && !fmMain->connection->switching(); }, 30000);
         waitMs(500);
         sim.setSilent(true);
@@ -756,8 +756,7 @@ void unitEnd()
         const qint32 baud = kind == SimConfig::Transmitter ? 4800 : 57600;
         qint64 polledAt = -1;
         QObject::connect(&sim, &SimulatedDetector::requestReceived, &sim, [&](const SimRequest& q) {
-            if (polledAt < 0 && q.answered && q.baud == baud && fmMain->connection->FlagReply()
-                && DispObmen->VidObmen() == permanent)
+            if (polledAt < 0 && q.answered && q.baud == baud && fmMain->connection->polling())
                 polledAt = q.atMs;
         });
         if (powerCycled) {
@@ -798,8 +797,8 @@ void closing()
         sim.open();
         qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
         CreateForms();
-        fmMain->show();
-        timeUntil([] { return fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent; }, 30000);
+        showMainWindow(readCommandLine({}));
+        timeUntil([] { return fmMain->connection->polling(); }, 30000);
         const int mark = int(sim.requests().size());
         waitMs(seconds * 1000);
         const int polls = int(sim.requests().size()) - mark;
@@ -833,9 +832,8 @@ void captureGrowth(int seconds, QByteArray* live, QByteArray* search = nullptr)
         qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
         setAlarmSoundFactory(&silentAlarm);
         CreateForms();
-        fmMain->arguments = {QStringLiteral("-BAUD%1").arg(baud)};
-        fmMain->show();
-        timeUntil([] { return fmMain->connection->FlagReply() && DispObmen->VidObmen() == permanent
+        showMainWindow(readCommandLine({QStringLiteral("-BAUD%1").arg(baud)}));
+        timeUntil([] { return fmMain->connection->polling()
                               && !fmMain->connection->switching(); }, 15000);
         waitMs(1000);
         const QString path = dir.filePath(QStringLiteral("growth.dcap"));
@@ -988,10 +986,11 @@ void playOne(const QString& what, const QString& path)
     setAlarmSoundFactory(&silentAlarm);
     const long base = resetPeak();
     CreateForms();
-    fmMain->arguments = {QStringLiteral("--play"), path, QStringLiteral("--pace"), QStringLiteral("max")};
+    const CommandLine commandLine =
+        readCommandLine({QStringLiteral("--play"), path, QStringLiteral("--pace"), QStringLiteral("max")});
     QElapsedTimer t;
     t.start();
-    fmMain->show();
+    showMainWindow(commandLine);
     const qint64 shown = t.elapsed();
     timeUntil([] { return fmMain->connection->playbackEnded(); }, 3600 * 1000);
     const qint64 played = t.elapsed();

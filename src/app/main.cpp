@@ -1,3 +1,4 @@
+#include "connection/params.h"
 #include "panel/startup.h"
 #include "panel/QtTranslations.h"
 #include "panel/main.h"
@@ -118,9 +119,10 @@ int main(int argc, char** argv)
     // ended, the connection broke): no window closes then, so the settings are written here.
     std::atexit(writeKeptSettings);
 
+    // Read before the window exists: the window only acts on what it says.
+    const CommandLine commandLine = readCommandLine(arguments);
     CreateForms();
-    fmMain->arguments = arguments;
-    fmMain->show();
+    showMainWindow(commandLine);
     // A refused command line has ended the program already: the loop is not needed.
     int rc = programExitCode();
     if (rc == 0 && !closeRequested) {

@@ -76,10 +76,10 @@ DetectorConnection::DetectorConnection(QObject* parent)
         // A reply the dispatcher dropped unread (a late one after the search gave up) still
         // says what the recording's settings ahead of it changed.
         flushChanges();
-        if (link->dispatcher.FlagScanPorts && tiTimeWaitRepl->interval() < SEARCH_REPLY_MS)
+        if (link->DispObmen.FlagScanPorts && tiTimeWaitRepl->interval() < SEARCH_REPLY_MS)
             tiTimeWaitRepl->setInterval(SEARCH_REPLY_MS);
         // After a gap in the recording polling goes on where it was: the same unit, still known.
-        if (FInPlaybackGap && link->dispatcher.VidObmen() == permanent) {
+        if (FInPlaybackGap && link->DispObmen.VidObmen() == permanent) {
             FInPlaybackGap = false;
             FFlagReply = true;
             emit replyChanged(true);
@@ -105,9 +105,9 @@ DetectorConnection::~DetectorConnection()
 
 TComPortBaudRate DetectorConnection::lineSpeed() const { return COMP->ComPortSpeed(); }
 
-bool DetectorConnection::searching() const { return link->dispatcher.FlagScanPorts; }
+bool DetectorConnection::searching() const { return link->DispObmen.FlagScanPorts; }
 
-bool DetectorConnection::polling() const { return FFlagReply && link->dispatcher.VidObmen() == permanent; }
+bool DetectorConnection::polling() const { return FFlagReply && link->DispObmen.VidObmen() == permanent; }
 
 bool DetectorConnection::switching() const { return link->switching(); }
 
@@ -122,6 +122,10 @@ bool DetectorConnection::letterMismatch() const
     return FFlagReply && FPairLetter && Detector.FIdent != IDENT_PERED && Detector.FLit != *FPairLetter;
 }
 
+std::uint8_t DetectorConnection::requestAddress() const { return link->DispObmen.addr_obmen; }
+
+void DetectorConnection::setRequestAddress(std::uint8_t address) { link->DispObmen.addr_obmen = address; }
+
 // ---- What the window asks ----
 
 void DetectorConnection::start()
@@ -129,7 +133,7 @@ void DetectorConnection::start()
     FStopped = false;
     link->SetWorkingSpeedIndex(params.baud_ind);
     SetFlagReply(false);
-    link->dispatcher.Init();
+    link->DispObmen.Init();
     emit searchStarted();
     ScanPorts();
 }
@@ -143,7 +147,7 @@ void DetectorConnection::bbFindClick()
     listener->stop();
     FWaitingForPort = false;
     emit searchStarted();
-    link->dispatcher.Init();
+    link->DispObmen.Init();
     ScanPorts();
 }
 
@@ -202,8 +206,8 @@ void DetectorConnection::startPlayback()
     FStopped = false;
     SetFlagReply(false);
     // As the search begins; the recording's requests stand for the search's own.
-    link->dispatcher.Init();
-    link->dispatcher.FlagScanPorts = true;
+    link->DispObmen.Init();
+    link->DispObmen.FlagScanPorts = true;
     FInSearch = true;
     emit searchStarted();
     FPlayback->start();
@@ -217,7 +221,7 @@ void DetectorConnection::playbackMissedReply()
         return;
     // Only shown: the installer's Connect.txt is theirs, and the engineer's is not touched.
     addLogLine(QString::fromUtf8(LOG_FAILURE), false);
-    if (link->dispatcher.FlagScanPorts)
+    if (link->DispObmen.FlagScanPorts)
         return;
     link->stop();
     FInPlaybackGap = false;
@@ -228,14 +232,14 @@ void DetectorConnection::playbackMissedReply()
     // The recording's next search begins with a log of its own, as a search does.
     FLog.clear();
     emit logCleared();
-    link->dispatcher.Init();
-    link->dispatcher.FlagScanPorts = true;
+    link->DispObmen.Init();
+    link->DispObmen.FlagScanPorts = true;
     FInSearch = true;
 }
 
 void DetectorConnection::playbackGap()
 {
-    if (!FFlagReply || link->dispatcher.VidObmen() != permanent)
+    if (!FFlagReply || link->DispObmen.VidObmen() != permanent)
         return;
     FInPlaybackGap = true;
     // The unit was polled all along; only the file is silent. What it reported stays known.
@@ -296,33 +300,33 @@ void DetectorConnection::playbackSettings(const CaptureSettings& settings)
 void DetectorConnection::setThreshold(TPosPorog p)
 {
     choose([&] { SetPosPorog(p); });
-    link->dispatcher.FlagSetPorog.raise(Detector.FPosPorog);
+    link->DispObmen.FlagSetPorog.raise(Detector.FPosPorog);
 }
 
 void DetectorConnection::setLetter(TLitera Value)
 {
     choose([&] { SetLit(Value); });
-    link->dispatcher.FlagSetLiter.raise(Detector.FLit);
+    link->DispObmen.FlagSetLiter.raise(Detector.FLit);
 }
 
 void DetectorConnection::setRange(Skorost Value)
 {
     choose([&] { SetScor(Value); });
-    link->dispatcher.FlagSetSkor.raise(Detector.FScor);
+    link->DispObmen.FlagSetSkor.raise(Detector.FScor);
 }
 
 void DetectorConnection::setAddress(std::int32_t Value)
 {
     choose([&] { SetAddr(Value); });
-    link->dispatcher.FlagSetAddress.raise(Byte(Detector.FAddr & 0xFF));
+    link->DispObmen.FlagSetAddress.raise(Byte(Detector.FAddr & 0xFF));
 }
 
 void DetectorConnection::setMode(TRejim Value)
 {
     if (Value == ust)
-        link->dispatcher.FlagSetRegUst.raise();
+        link->DispObmen.FlagSetRegUst.raise();
     else
-        link->dispatcher.FlagSetRegDej.raise();
+        link->DispObmen.FlagSetRegDej.raise();
 }
 
 void DetectorConnection::clearUnit()
@@ -421,7 +425,7 @@ void DetectorConnection::ScanPorts()
             emit searchFailed(QString::fromUtf8(MSG_NO_PORTS), {});
             return;
         }
-        link->dispatcher.FlagScanPorts = true;
+        link->DispObmen.FlagScanPorts = true;
         ScanPortFirst();
     });
 }
@@ -450,7 +454,7 @@ void DetectorConnection::ScanPortNext()
             // The series position stays where the last port left it. A port that did not
             // open has nobody to wait for: it is given up at once, as if unanswered.
             if (COMP->Connected())
-                link->dispatcher.proc_cf_req(addr_obmen, link->dispatcher.current());
+                link->DispObmen.sendCurrent();
             else
                 tiTimeWaitReplTimer();
         });
@@ -468,7 +472,7 @@ bool DetectorConnection::ScanPortNextSpeed()
     COMP->SetComPortBaudRate(BufBaudRate);
     emit lineSpeedChanged(BufBaudRate);
     tiTimeWaitRepl->setInterval(FAST_REPLY_MS);
-    link->dispatcher.proc_cf_req(addr_obmen, link->dispatcher.current());
+    link->DispObmen.sendCurrent();
     return true;
 }
 
@@ -521,7 +525,7 @@ void DetectorConnection::tiTimeWaitReplTimer()
     }
     tiTimeWaitRepl->setEnabled(false);
     addLogLine(QString::fromUtf8(LOG_FAILURE), true);
-    if (link->dispatcher.FlagScanPorts && ScanPortNextSpeed())
+    if (link->DispObmen.FlagScanPorts && ScanPortNextSpeed())
         return;
     link->stop();
     after(30, [this] { afterMissedReply(); });
@@ -529,7 +533,7 @@ void DetectorConnection::tiTimeWaitReplTimer()
 
 void DetectorConnection::afterMissedReply()
 {
-    if (link->dispatcher.FlagScanPorts) {
+    if (link->DispObmen.FlagScanPorts) {
         if (FComportListIndex + 1 < ComPortList.size()) {
             ScanPortNext();
             return;
@@ -537,7 +541,7 @@ void DetectorConnection::afterMissedReply()
         FInSearch = false;
         // Still searching while the failure is shown: the start page offers a new search.
         emit searchFailed(QString::fromUtf8(MSG_NOT_FOUND), FPortTroubles);
-        link->dispatcher.FlagScanPorts = false;
+        link->DispObmen.FlagScanPorts = false;
         return;
     }
     // Idle after a failed search nothing is connected, so nothing can be lost; a stray
@@ -558,7 +562,7 @@ void DetectorConnection::afterMissedReply()
     // at once (portsAppeared); the countdown is for a unit on another port.
     FWaitingForPort = !PortWatch::present(FCOMPortName);
     if (!FWaitingForPort)
-        listener->start(FCOMPortName, COMP->ComPortSpeed(), addr_obmen);
+        listener->start(FCOMPortName, COMP->ComPortSpeed(), link->DispObmen.addr_obmen);
     emit linkLost();
 }
 
@@ -593,7 +597,7 @@ void DetectorConnection::portsAppeared(const QStringList& ports)
             return;
         // A search going through the ports takes them on before it gives up; one still in its
         // first pause reads the list after it, and tries them first.
-        if (link->dispatcher.FlagScanPorts) {
+        if (link->DispObmen.FlagScanPorts) {
             for (const QString& port : ports)
                 if (!ComPortList.contains(port) && ComPortList.size() < MAX_PORTS)
                     ComPortList << port;

@@ -109,6 +109,9 @@ public:
     // The parsed command line; set before start().
     RParamStruct params;
     QStringList ComPortList;
+    // The detector address every request carries: the command line's -ADDR, 0 without it.
+    std::uint8_t requestAddress() const;
+    void setRequestAddress(std::uint8_t address);
     // The report of lost links, opened by whoever starts the program.
     ReportFile* fRep;
     void AddEvent(const QString& ev);

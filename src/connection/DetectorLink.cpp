@@ -12,14 +12,12 @@ DetectorLink::DetectorLink(DetectorView* view, QObject* parent)
       COMP(new TSerialPortDriver(this)),
       tiTimeWaitRepl(new ReplyTimer(500, this)),
       transmitter(this),
-      dispatcher(view, this, &transmitter, &receiver),
+      DispObmen(view, this, &transmitter, &Receiver),
       FCapture(new ExchangeCapture(this)),
       FView(view)
 {
     connect(FCapture, &ExchangeCapture::failed, this, &DetectorLink::captureFailed);
     FClock.start();
-    Receiver = &receiver;
-    DispObmen = &dispatcher;
     COMP->SetComPortBaudRate(br4800);
     COMP->OnReceiveData = [this](TSerialPortDriver* s, const std::uint8_t* d, int n) { COMPReceiveData(s, d, n); };
     connect(tiTimeWaitRepl, &ReplyTimer::timeout, this, [this] {
@@ -44,15 +42,11 @@ DetectorLink::DetectorLink(DetectorView* view, QObject* parent)
 DetectorLink::~DetectorLink()
 {
     stop();
-    if (DispObmen == &dispatcher)
-        DispObmen = nullptr;
-    if (Receiver == &receiver)
-        Receiver = nullptr;
 }
 
 void DetectorLink::replyTimedOut()
 {
-    if (FSwitchUnconfirmed && dispatcher.VidObmen() == permanent) {
+    if (FSwitchUnconfirmed && DispObmen.VidObmen() == permanent) {
         FSwitchUnconfirmed = false;
         FRefindPending = true;
     }
@@ -86,9 +80,9 @@ void DetectorLink::SendFrame(const std::vector<std::uint8_t>& frame, std::uint8_
         return;
     // From here on every received byte belongs to the reply of this request.
     FHalted = false;
-    receiver.ClearRe();
-    receiver.SetWaitByteCount(replyBytes);
-    receiver.SetWaitByteCountDub(replyBytes);
+    Receiver.ClearRe();
+    Receiver.SetWaitByteCount(replyBytes);
+    Receiver.SetWaitByteCountDub(replyBytes);
     awaitAcknowledgement(frame.data(), int(frame.size()));
     note(true, frame.data(), int(frame.size()));
     COMP->SendData(frame.data(), std::uint32_t(frame.size()));
@@ -106,7 +100,7 @@ void DetectorLink::awaitAcknowledgement(const Byte* request, int size)
 void DetectorLink::noteAcknowledgement()
 {
     // The unit answers a setting with its code alone: that it answered is all it says.
-    if (FSetting != 0 && receiver.Getm_re(0) == FSetting)
+    if (FSetting != 0 && Receiver.Getm_re(0) == FSetting)
         emit settingAcknowledged(FSetting, FSettingParam);
     FSetting = 0;
 }
@@ -134,7 +128,7 @@ void DetectorLink::note(bool request, const std::uint8_t* data, int size)
         FSearchRecords.append(r);
         FSearchBytes += r.bytes.size();
     };
-    if (dispatcher.VidObmen() == permanent && !switching()) {
+    if (DispObmen.VidObmen() == permanent && !switching()) {
         if (FPolled < POLLING_RECORDS_KEPT)
             keep();
         else
@@ -181,13 +175,13 @@ std::uint8_t DetectorLink::WorkingSpeedIndex() const
 
 void DetectorLink::noteSwitchOutcome()
 {
-    if (FSwitchUnconfirmed && dispatcher.VidObmen() == permanent && !switching()) {
+    if (FSwitchUnconfirmed && DispObmen.VidObmen() == permanent && !switching()) {
         FSwitchUnconfirmed = false;
         FSwitchesNotFollowed = 0;
     }
     // The first reply of the search that follows a loss in the switch: found where it was
     // told to leave, it did not move.
-    if (FRefindPending && dispatcher.VidObmen() == serial) {
+    if (FRefindPending && DispObmen.VidObmen() == serial) {
         FRefindPending = false;
         FSwitchesNotFollowed = COMP->ComPortSpeed() == br4800 ? FSwitchesNotFollowed + 1 : 0;
     }
@@ -271,9 +265,9 @@ void DetectorLink::playRequest(const CaptureRecord& request, const QList<QByteAr
         emit lineSpeedChanged(rate);
     }
     FHalted = false;
-    receiver.ClearRe();
-    receiver.SetWaitByteCount(command.RecPackSize);
-    receiver.SetWaitByteCountDub(command.RecPackSize);
+    Receiver.ClearRe();
+    Receiver.SetWaitByteCount(command.RecPackSize);
+    Receiver.SetWaitByteCountDub(command.RecPackSize);
     // Nobody waits for the speed command's acknowledgement.
     FAwaitingReply = !switching();
     awaitAcknowledgement(data, int(request.bytes.size()));

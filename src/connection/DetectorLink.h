@@ -26,8 +26,9 @@ public:
     TSerialPortDriver* COMP;
     ReplyTimer* tiTimeWaitRepl;
     TTransmitter transmitter;
-    TReceiver receiver;
-    TDispObmen dispatcher;
+    // The reply being received, and the dispatcher that acts on it: this link's own.
+    TReceiver Receiver;
+    TDispObmen DispObmen;
 
     // Every chunk the port delivers (connection/receive.cpp).
     void COMPReceiveData(TSerialPortDriver* Sender, const std::uint8_t* DataPtr, int DataSize);

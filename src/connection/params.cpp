@@ -87,6 +87,13 @@ std::optional<int> numberInRange(const QString& text, int low, int high)
 
 }  // namespace
 
+CommandLine readCommandLine(const QStringList& arguments)
+{
+    CommandLine commandLine(arguments);
+    commandLine.param_analyze();
+    return commandLine;
+}
+
 bool CommandLine::fail(const char* what)
 {
     QString echo;

@@ -26,6 +26,8 @@ public:
     // False with errorText(); what the arguments before the fault set is kept.
     bool param_analyze();
     QString errorText() const { return FError; }
+    // Once read: whether it was taken.
+    bool accepted() const { return FError.isEmpty(); }
 
     RParamStruct ParamStruct;
     // The one port -COM names, as the system spells it; empty: every port is searched.
@@ -50,6 +52,9 @@ private:
     const char* FPlaybackFault = nullptr;
     QString FError;
 };
+
+// The arguments as typed (the program's name left out), read.
+CommandLine readCommandLine(const QStringList& arguments);
 
 // Speed index 0..5, as the -BAUD option and the speed command number them.
 extern const TComPortBaudRate CPS_INDEX[6];

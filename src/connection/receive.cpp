@@ -1,5 +1,5 @@
 // The receive path: chunks from the port are collected into the expected reply, validated
-// and handed to the dispatcher; a faulty reply is asked for again, twice.
+// and handed to the DispObmen; a faulty reply is asked for again, twice.
 #include "connection/DetectorLink.h"
 
 #include "connection/ExchangeCapture.h"
@@ -37,21 +37,21 @@ void DetectorLink::COMPReceiveData(TSerialPortDriver*, const std::uint8_t* DataP
 
     // The receiver keeps what a reply can use and drops the rest of a chattering device's bytes.
     for (int i = 0; i < DataSize; ++i)
-        receiver.AddRe(DataPtr[i]);
+        Receiver.AddRe(DataPtr[i]);
     // A chunk that arrives with nothing expected leaves the count at 0 and is validated at once.
-    const int expectedBefore = receiver.WaitByteCount();
-    receiver.SetWaitByteCount(Byte(qMax(0, int(receiver.WaitByteCount()) - DataSize)));
+    const int expectedBefore = Receiver.WaitByteCount();
+    Receiver.SetWaitByteCount(Byte(qMax(0, int(Receiver.WaitByteCount()) - DataSize)));
 
-    if (receiver.WaitByteCount() > 0) {
+    if (Receiver.WaitByteCount() > 0) {
         // A recording says itself when the rest of a reply is overdue: this computer's clock
         // would call a reply the recording holds only the start of, at its end, a lost link.
         if (!FPlayback)
             tiTimeWaitRepl->setEnabled(true);
         return;
     }
-    if (receiver.CountRe() < 1)
+    if (Receiver.CountRe() < 1)
         return;
-    const int CodeErr = TestRecData();
+    const int CodeErr = TestRecData(Receiver);
     FAwaitingReply = false;
     if (CodeErr == 0) {
         FDecoding = true;
@@ -59,17 +59,17 @@ void DetectorLink::COMPReceiveData(TSerialPortDriver*, const std::uint8_t* DataP
             applySettingsAhead();
         noteAcknowledgement();
         noteSwitchOutcome();
-        dispatcher.Execute();
+        DispObmen.Execute();
         FDecoding = false;
         emit replyAccepted();
         return;
     }
-    dispatcher.ReplyRefused();
-    dispatcher.SetCountError(Byte(qMin(255, dispatcher.CountError() + 1)));
-    if (dispatcher.CountError() < 3) {
-        dispatcher.proc_cf_req(addr_obmen, dispatcher.current());
+    DispObmen.ReplyRefused();
+    DispObmen.SetCountError(Byte(qMin(255, DispObmen.CountError() + 1)));
+    if (DispObmen.CountError() < 3) {
+        DispObmen.sendCurrent();
         return;
     }
     FHalted = true;
-    emit receiveFailed(receiveErrorText(CodeErr, DataPtr, DataSize, receiver.WaitByteCount(), expectedBefore));
+    emit receiveFailed(receiveErrorText(CodeErr, DataPtr, DataSize, Receiver.WaitByteCount(), expectedBefore));
 }

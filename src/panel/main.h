@@ -6,6 +6,7 @@
 #include "serial/PortDiagnosis.h"
 
 #include <QColor>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -34,6 +35,7 @@ class TPoleHyst;
 class TUstHyst;
 class TUstMarker;
 class DetectorConnection;
+class CommandLine;
 class SessionBook;
 struct ReportFacts;
 class SessionRecord;
@@ -42,34 +44,16 @@ class JournalKeeper;
 class JournalWindow;
 enum TComPortBaudRate : std::uint8_t;
 
-// Appearance saved while a dialog greys the window out; restored field by field.
+// Appearance saved while a dialog greys the window out, by the greyed part, to put back as it
+// was (panel/greying.cpp holds the table of parts). What changes meanwhile is written here.
 struct TColorBufMainWin {
-    QColor col_gbNastr_font, col_gbPar_font;
-    QColor col_paRab, col_paUst, col_paKnReg, col_paMessage, col_paSost;
-    QColor col_paMessage_font, col_paSost_font;
-    QColor col_paKn, col_paRele, col_paPit, col_paKr;
-    QColor col_font_paRele, col_font_paPit, col_font_paKr;
-    QColor col_pbPorogMarker;
-    QColor col_pbPoleAllHyst, col_pbPoleHyst;
-    QColor col_ustHystVerh, col_ustHystMiddle, col_ustHystNiz;
-    QColor col_ustMarker;
-    QColor col_font_stPered;
-    QColor col_shPole0_0, col_shPole0_5, col_shPole1_0, col_shPole1_5, col_shPole2_0, col_shPole2_5, col_shPole3_0;
-    QColor col_shUst0_0, col_shUst0_5, col_shUst1_0, col_shUst1_5, col_shUst2_0, col_shUst2_5, col_shUst3_0;
-    bool en_bbPlus = false, en_bbMinus = false, en_sbRabota = false, en_sbUst = false;
-    bool en_sbRabota_AllowAllUp = false, en_sbUst_AllowAllUp = false;
-    bool en_bbLiter = false, en_bbSkor = false, en_bbAddr = false, en_bbAbout = false, en_bbClose = false,
-         en_bbTrend = false,
-         en_laRele = false, en_laPit = false, en_laKr = false;
+    QHash<const QWidget*, QColor> font, back;  // a widget's ink and its background
+    QHash<const QColor*, QColor> brush;        // a scale's brush, by its drawer's field
+    QHash<const TickShape*, QColor> pen;
+    QHash<const QWidget*, bool> enabled;
+    // The mode pair's one permission, and which of its buttons was down.
+    bool AllowAllUp = false;
     bool down_sbRabota = false, down_sbUst = false;
-    bool en_sbZvonok = false, en_sbAim = false, en_stPorogMarker = false, en_stPoleHyst = false, en_stUstHyst = false,
-         en_stLiter = false, en_stSkor = false, en_stAddr = false, en_stPort = false, en_stIzv = false,
-         en_stVersPr = false, en_stBaud = false, en_stPered = false, en_stPorogMarkerNadp = false,
-         en_stPoleHystTitle = false, en_stUstHystTitle = false, en_sbHelpDej = false, en_sbHelpUst = false;
-    bool en_laPole0_0 = false, en_laPole0_5 = false, en_laPole1_0 = false, en_laPole1_5 = false,
-         en_laPole2_0 = false, en_laPole2_5 = false, en_laPole3_0 = false, en_laUst0_0 = false,
-         en_laUst0_5 = false, en_laUst1_0 = false, en_laUst1_5 = false, en_laUst2_0 = false,
-         en_laUst2_5 = false, en_laUst3_0 = false;
 };
 
 class TfmMain : public QWidget {
@@ -201,8 +185,9 @@ public:
     void WriteIniFile(const QString& FileName);
     // Where the settings are kept, for whatever else remembers something in them.
     QString SettingsFileName() const;
-    // The command line, read when the window is first shown; set before that.
-    QStringList arguments;
+    // The command line main() read before the window was made, handed over by showMainWindow;
+    // the window acts on it when it is first shown.
+    std::unique_ptr<CommandLine> commandLine;
 
     // ---- The start page (panel/startpage.cpp): what the connection says while no unit answers ----
     // The box that reports a faulty reply, shown from the event loop, never from inside the

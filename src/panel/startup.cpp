@@ -17,7 +17,6 @@
 #include "panel/AlarmSound.h"
 #include "panel/main.h"
 #include "panel/scales.h"
-#include "protocol/commands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -107,19 +106,26 @@ void TfmMain::FormCreate()
 
     ReadIniFile(SettingsFileName());
     keepSettings();
-    addr_obmen = 0;
+}
+
+void showMainWindow(const CommandLine& commandLine)
+{
+    fmMain->commandLine = std::make_unique<CommandLine>(commandLine);
+    fmMain->show();
 }
 
 void TfmMain::FormShow()
 {
+    // A window shown without one runs as with an empty command line.
+    if (!commandLine)
+        commandLine = std::make_unique<CommandLine>(QStringList());
     // The report is opened once the command line is accepted: a refused one leaves it alone.
-    CommandLine commandLine(arguments);
-    bool accepted = commandLine.param_analyze();
-    QString refusal = commandLine.errorText();
-    const bool playing = accepted && !commandLine.playFile.isEmpty();
+    bool accepted = commandLine->accepted();
+    QString refusal = commandLine->errorText();
+    const bool playing = accepted && !commandLine->playFile.isEmpty();
     if (playing) {
         QString error;
-        accepted = connection->openPlayback(commandLine.playFile, commandLine.playPace, &error);
+        accepted = connection->openPlayback(commandLine->playFile, commandLine->playPace, &error);
         if (!accepted)
             refusal = QString::fromUtf8(PLAY_ERROR_TEXT).arg(error);
     }
@@ -135,10 +141,10 @@ void TfmMain::FormShow()
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    connection->params = commandLine.ParamStruct;
-    connection->ComPortList = commandLine.ComPortList;
-    addr_obmen = commandLine.addr;
-    if (commandLine.showLog) {
+    connection->params = commandLine->ParamStruct;
+    connection->ComPortList = commandLine->ComPortList;
+    connection->setRequestAddress(commandLine->addr);
+    if (commandLine->showLog) {
         laStepInit->setVisible(true);
         lbStepInit->setVisible(true);
     }

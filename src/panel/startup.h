@@ -2,6 +2,12 @@
 #include <QString>
 #include <functional>
 
+class CommandLine;
+
+// Shows the window CreateForms made, for the command line main() read: a refused one is said
+// in a box and ends the program; else the report is opened and the first search starts.
+void showMainWindow(const CommandLine& commandLine);
+
 // The program's exit status: 1 once the command line has been refused, else 0.
 int programExitCode();
 

@@ -77,12 +77,11 @@ void TfmMain::showMode(TRejim Value)
             modePair->SetDown(sbRabota, true);
             sbRabotaClick();
         } else {
-            // The dialog's restore puts these back; the pair shares one permission and keeps
-            // one button down, so both buttons' entries are written.
-            CBMW.col_paSost = COL_PAN_SOST_NORM;
-            CBMW.col_paSost_font = clWindowText();
-            CBMW.en_sbRabota_AllowAllUp = false;
-            CBMW.en_sbUst_AllowAllUp = false;
+            // The dialog's restore puts these back; the pair keeps one button down, so both
+            // buttons' entries are written.
+            CBMW.back[paSost] = COL_PAN_SOST_NORM;
+            CBMW.font[paSost] = clWindowText();
+            CBMW.AllowAllUp = false;
             CBMW.down_sbRabota = true;
             CBMW.down_sbUst = false;
             paSost->setText(QString::fromUtf8(SOST_NORM));
@@ -107,11 +106,10 @@ void TfmMain::showMode(TRejim Value)
             modePair->SetDown(sbUst, false);
             sbUstClick();
         } else {
-            CBMW.col_paSost = COL_PAN_SOST_TR;
-            CBMW.col_paSost_font = clWindowText();
+            CBMW.back[paSost] = COL_PAN_SOST_TR;
+            CBMW.font[paSost] = clWindowText();
             paSost->setText(QString::fromUtf8(SOST_TR));
-            CBMW.en_sbRabota_AllowAllUp = true;
-            CBMW.en_sbUst_AllowAllUp = true;
+            CBMW.AllowAllUp = true;
             CBMW.down_sbRabota = false;
             CBMW.down_sbUst = false;
         }

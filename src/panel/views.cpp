@@ -102,7 +102,7 @@ void TfmMain::EnablePriemInterf()
     bbSkor->setEnabled(true);
     bbSkor->setText(QString::fromUtf8(CAPT_BB_SKOR));
     // An address fixed on the command line is not to be changed from here.
-    if (addr_obmen == 0)
+    if (connection->requestAddress() == 0)
         bbAddr->setEnabled(true);
     bbAddr->setText(QString::fromUtf8(CAPT_BB_ADDR));
     setTextColor(gbNastr, clWindowText());
@@ -177,10 +177,10 @@ void TfmMain::sbRabotaClick()
         // The dialog's restore brings these states back.
         setBackground(paRab, cl3DLight());
         setBackground(paUst, cl3DLight());
-        CBMW.en_sbHelpDej = true;
-        CBMW.en_sbHelpUst = false;
-        CBMW.en_bbPlus = true;
-        CBMW.en_bbMinus = true;
+        CBMW.enabled[sbHelpDej] = true;
+        CBMW.enabled[sbHelpUst] = false;
+        CBMW.enabled[bbPlus] = true;
+        CBMW.enabled[bbMinus] = true;
     }
     PM->brColorMarker = clRed;
     PH->brColorAllHyst = clSilver;
@@ -247,7 +247,7 @@ void TfmMain::ShowSpeedRefused(qint32 wantedBaud)
 void TfmMain::setNoteInk(const QColor& ink)
 {
     if (FFlagDisableMainWindow)
-        CBMW.col_font_stPered = ink;
+        CBMW.font[stPered] = ink;
     else
         setTextColor(stPered, ink);
 }

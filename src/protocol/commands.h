@@ -39,6 +39,3 @@ constexpr RSerialStruct ALL_COMMANDS[] = {
 
 // Looks a code up in ALL_COMMANDS; false when the detector does not know it.
 bool findCommand(std::uint8_t code, RSerialStruct& command);
-
-// The detector address carried by every request; only the command line changes it.
-extern std::uint8_t addr_obmen;

@@ -3,9 +3,6 @@
 #include "protocol/DetectorView.h"
 #include "protocol/codec.h"
 
-// The running link's reply buffer, which TestRecData checks; set and cleared by DetectorLink.
-TReceiver* Receiver = nullptr;
-
 void TTransmitter::ClearTr()
 {
     FMTR.clear();
@@ -50,24 +47,24 @@ Byte TReceiver::Getm_re(std::int32_t index) const
     return index >= 0 && index < FCountRe ? FMRE[std::size_t(index)] : 0;
 }
 
-int TestRecData()
+int TestRecData(TReceiver& Receiver)
 {
-    const int L = Receiver->WaitByteCountDub();
-    const Byte first = Receiver->Getm_re(0);
+    const int L = Receiver.WaitByteCountDub();
+    const Byte first = Receiver.Getm_re(0);
     if (first != frame::kReplyOk && first != frame::kReplyRefused)
         return 1;
     if (first == frame::kReplyRefused)
         return 3;
-    if (L == 0 || Receiver->CountRe() < L || Receiver->Getm_re(L - 1) != frame::kEnd)
+    if (L == 0 || Receiver.CountRe() < L || Receiver.Getm_re(L - 1) != frame::kEnd)
         return 2;
     std::vector<Byte> payload;
-    if (!frame::decodeDigits(Receiver->data(), L, payload))
+    if (!frame::decodeDigits(Receiver.data(), L, payload))
         return 5;
     if (payload.empty() || GetCRCByte(payload.data(), int(payload.size()) - 1) != payload.back())
         return 4;
     payload.pop_back();
-    Receiver->ClearRe();
+    Receiver.ClearRe();
     for (Byte b : payload)
-        Receiver->AddRe(b);
+        Receiver.AddRe(b);
     return 0;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The outgoing payload buffer and the incoming frame buffer; one instance of each.
+// The outgoing payload buffer and the incoming frame buffer; one of each per link.
 #include <cstdint>
 #include <vector>
 
@@ -47,9 +47,7 @@ private:
     Byte FWaitByteCountDub = 0;
 };
 
-extern TReceiver* Receiver;
-
 // Validates the first WaitByteCountDub bytes of Receiver: 0 accepted (Receiver then holds the
 // payload without checksum), 1 bad status byte, 2 short or bad terminator, 3 refused by the
 // detector, 4 checksum, 5 bad digit.
-int TestRecData();
+int TestRecData(TReceiver& Receiver);

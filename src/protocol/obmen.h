@@ -68,6 +68,7 @@ public:
 
     // The series command at the current position: what a search attempt or a retry sends.
     RSerialStruct current() const { return Seria.Getm_se(FSerialIndex); }
+    void sendCurrent() { proc_cf_req(addr_obmen, current()); }
 
     bool FlagScanPorts = false;
     TRequestFlag FlagSetRegUst;
@@ -78,6 +79,8 @@ public:
     TRequestFlag FlagSetPorog;    // the threshold position 0..15
     TRequestFlag FlagReqAgain;    // the code of a query to send once, after a refused setting
     TSerial Seria;
+    // The detector address every request carries: the command line's, fixed for the run.
+    Byte addr_obmen = 0;
 
 private:
     void OnceObmen();
@@ -95,5 +98,3 @@ private:
     Byte FLastSetting = 0;  // the code of the setting in flight, 0 for a query
     unsigned FSent = 0;     // requests sent so far (wraps harmlessly)
 };
-
-extern TDispObmen* DispObmen;

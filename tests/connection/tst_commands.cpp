@@ -35,7 +35,7 @@ struct Unit {
         TDetectorState& record = ConnectionProbe::record(&connection);
         record.FIdent = 21;
         record.FRejim = dej;
-        link->dispatcher.StartNeprObmen();
+        link->DispObmen.StartNeprObmen();
         return sent();
     }
 
@@ -106,7 +106,7 @@ void tst_Commands::oneChangePerReply()
     RSerialStruct command{};
     QVERIFY(findCommand(Byte(request), command));
     // A fresh dispatcher decodes what it gets and sends nothing after it.
-    unit.link->dispatcher.proc_cf_req(0, command);
+    unit.link->DispObmen.proc_cf_req(0, command);
     unit.reply(std::vector<Byte>(reply.begin(), reply.end()));
     QCOMPARE(unit.changes.size(), changed ? 1 : 0);
     QCOMPARE(int(unit.lastChange()), changed);

@@ -75,8 +75,8 @@ void tst_Playback::pace()
     RecordingView view;
     DetectorLink link(&view);
     link.setPlayback(true);
-    link.dispatcher.Init();
-    link.dispatcher.FlagScanPorts = true;
+    link.DispObmen.Init();
+    link.DispObmen.FlagScanPorts = true;
     PlaybackLine line(&link);
     line.setClock([] { return virtualTime->now(); });
     line.setPace(pace);

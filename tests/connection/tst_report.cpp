@@ -82,7 +82,7 @@ void tst_Report::reportThatCannotBeCreated()
     QVERIFY(QDir().mkdir(QString::fromUtf8(REPORT_FILE)));
     MessageBoxCatcher catcher;
     CreateForms();
-    fmMain->show();  // the command line accepted, the user is told and the program goes on
+    showMainWindow(readCommandLine({}));  // the command line accepted, the user is told and the program goes on
     QCOMPARE(catcher.boxes.size(), 1);
     QCOMPARE(catcher.boxes[0].icon, QMessageBox::Warning);
     QVERIFY(catcher.boxes[0].text.contains(cwd.filePath(QString::fromUtf8(REPORT_FILE))));

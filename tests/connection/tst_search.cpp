@@ -137,7 +137,7 @@ void tst_Search::noDetectorOnAnyPort()
     QCOMPARE(fmMain->bbFind->text(), text(CAPT_BB_FIND));
     QVERIFY(fmMain->bbFind->isEnabled());
     QVERIFY(fmMain->bbInitClose->isEnabled());
-    QVERIFY(!DispObmen->FlagScanPorts);
+    QVERIFY(!programDispatcher().FlagScanPorts);
     QVERIFY(!ConnectionProbe::link(fmMain->connection)->COMP->Connected());
     for (const auto* sim : {a.get(), b.get(), c.get()})
         QCOMPARE(sim->requests().size(), 6);

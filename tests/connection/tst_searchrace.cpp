@@ -177,7 +177,7 @@ void tst_SearchRace::replyRacingTheTimeOut()
     QCOMPARE(FLog.last(), text(LOG_ATTEMPT_SPEED) + "57600");
     QVERIFY(ConnectionProbe::link(FConnection.get())->tiTimeWaitRepl->isEnabled());
     if (before < reply.size()) {
-        QCOMPARE(ConnectionProbe::link(FConnection.get())->receiver.CountRe(), before);
+        QCOMPARE(ConnectionProbe::link(FConnection.get())->Receiver.CountRe(), before);
         QVERIFY(timeOutWith(reply.mid(before)));
     }
 

@@ -101,9 +101,10 @@ void tst_Exchange::settingsTakeTheirTurn()
     // Letter and threshold raised together: the letter first, the threshold after its reply,
     // then polling resumes. Two threshold steps before the next reply make one command.
     const int mark = rig.sim.requests().size();
-    DispObmen->FlagSetPorog.raise(9);
-    DispObmen->FlagSetLiter.raise(fmMain->Detector.FLit);
-    DispObmen->FlagSetPorog.raise(6);
+    TDispObmen& DispObmen = programDispatcher();
+    DispObmen.FlagSetPorog.raise(9);
+    DispObmen.FlagSetLiter.raise(fmMain->Detector.FLit);
+    DispObmen.FlagSetPorog.raise(6);
     QTRY_VERIFY_WITH_TIMEOUT(rig.sim.requests().size() >= mark + 6, 5000);
     const QList<SimRequest> r = rig.sim.requests();
     const int lit = indexOfCode(r, 114, mark);
@@ -144,16 +145,18 @@ void tst_Exchange::alignmentSeriesWraps()
 void tst_Exchange::lateReplyAfterSearchIsDropped()
 {
     ProgramFixture program;
-    DispObmen->Init();  // identification kind, search not running
+    TDispObmen& DispObmen = programDispatcher();
+    TReceiver& Receiver = programReceiver();
+    DispObmen.Init();  // identification kind, search not running
     const auto porog = fmMain->Detector.FPosPorog;
-    Receiver->ClearRe();
-    Receiver->SetWaitByteCount(8);
-    Receiver->SetWaitByteCountDub(8);
+    Receiver.ClearRe();
+    Receiver.SetWaitByteCount(8);
+    Receiver.SetWaitByteCountDub(8);
     const QByteArray reply("!660369\r");
     theLink()->COMPReceiveData(theLink()->COMP, reinterpret_cast<const std::uint8_t*>(reply.constData()), 8);
     QCOMPARE(fmMain->Detector.FPosPorog, porog);  // not decoded
     QVERIFY(!theLink()->tiTimeWaitRepl->isEnabled());  // and nothing sent
-    QCOMPARE(int(DispObmen->SerialIndex()), 0);
+    QCOMPARE(int(DispObmen.SerialIndex()), 0);
 }
 
 void tst_Exchange::detectorIgnoringSpeedChange()

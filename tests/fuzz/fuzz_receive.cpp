@@ -47,7 +47,7 @@ void fail(const char* what)
 
 struct Exchange {
     LinkFixture f;
-    TDispObmen& d = f.link.dispatcher;
+    TDispObmen& d = f.link.DispObmen;
     int framesChecked = 0;
 
     Exchange()
@@ -74,7 +74,7 @@ struct Exchange {
         if (!d.FlagScanPorts)
             startSearch();
         else
-            d.proc_cf_req(addr_obmen, d.current());
+            d.sendCurrent();
     }
 
     void startSearch()
@@ -82,7 +82,7 @@ struct Exchange {
         d.Init();
         d.FlagScanPorts = true;
         f.link.SetReplyInterval(1000);
-        d.proc_cf_req(addr_obmen, d.current());
+        d.sendCurrent();
     }
 
     void startPolling(TIdent ident)
@@ -105,7 +105,7 @@ struct Exchange {
         QCoreApplication::sendPostedEvents();
         if (trace)
             report();
-        if (f.link.receiver.CountRe() > TReceiver::kCapacity)
+        if (f.link.Receiver.CountRe() > TReceiver::kCapacity)
             fail("receive buffer beyond its capacity");
         if (d.Seria.CountSe() > 0 && d.SerialIndex() >= d.Seria.CountSe())
             fail("series position past the series");

@@ -59,6 +59,14 @@ QStringList appearance()
     return out;
 }
 
+void showReceiverInDuty(TfmMain* m)
+{
+    m->connection->SetIdent(22);
+    m->connection->SetFlagReply(true);
+    m->EnablePriemInterf();
+    m->connection->SetRejim(dej);
+}
+
 QImage grabArea(QWidget* panel, QWidget* area)
 {
     return panel->grab(area->geometry()).toImage();
@@ -85,6 +93,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void modeChangeWhileGreyed();
+    void unknownModeKeepsThePermission();
     void manyDialogsKeepMemoryBounded();
 
 private:
@@ -149,10 +158,7 @@ void tst_Greying::roundTrip()
 void tst_Greying::modeChangeWhileGreyed()
 {
     TfmMain* m = fmMain;
-    m->connection->SetIdent(22);
-    m->connection->SetFlagReply(true);
-    m->EnablePriemInterf();
-    m->connection->SetRejim(dej);
+    showReceiverInDuty(m);
 
     m->DisableMainWindow();
     m->connection->SetRejim(ust);
@@ -167,14 +173,26 @@ void tst_Greying::modeChangeWhileGreyed()
     QCOMPARE(fmMain->UM->brColorUstMarker, clRed);
 }
 
+// A mode the unit should not report sets nothing after the dialog: the mode buttons' permission
+// must come back from the record itself, as it was (off, after duty mode).
+void tst_Greying::unknownModeKeepsThePermission()
+{
+    TfmMain* m = fmMain;
+    showReceiverInDuty(m);
+    m->connection->SetRejim(TRejim(7));
+    const QStringList before = appearance();
+    QVERIFY(!m->modePair->AllowAllUp() && m->sbRabota->Down());
+
+    m->DisableMainWindow();
+    m->RestoreMainWindow();
+    QCOMPARE(appearance(), before);
+}
+
 // Each round gives dozens of widgets new palettes; the style's drawings of them must not pile up.
 void tst_Greying::manyDialogsKeepMemoryBounded()
 {
     TfmMain* m = fmMain;
-    m->connection->SetIdent(22);
-    m->connection->SetFlagReply(true);
-    m->EnablePriemInterf();
-    m->connection->SetRejim(dej);
+    showReceiverInDuty(m);
     auto rounds = [m](int n) {
         for (int i = 0; i < n; ++i) {
             m->DisableMainWindow();

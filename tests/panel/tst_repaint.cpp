@@ -41,7 +41,7 @@ private slots:
 void tst_Repaint::unchangedValuesDrawNothing()
 {
     ProgramFixture program;
-    fmMain->show();
+    program.start();
     QVERIFY(QTest::qWaitForWindowExposed(fmMain));
     ConnectionProbe::record(fmMain->connection).FIdent = 21;
     fmMain->connection->SetFlagReply(true);

@@ -50,7 +50,6 @@ void tst_Views::init()
 
 void tst_Views::cleanup()
 {
-    addr_obmen = 0;
     program.reset();
 }
 
@@ -104,7 +103,7 @@ void tst_Views::receiverView()
 {
     QFETCH(int, mode);
     QFETCH(int, address);
-    addr_obmen = std::uint8_t(address);
+    fmMain->connection->setRequestAddress(std::uint8_t(address));
     const bool duty = mode == dej;
 
     WireTap line(ConnectionProbe::link(fmMain->connection));
@@ -220,7 +219,7 @@ void tst_Views::startPageMessages()
     QCOMPARE(textColor(fmMain->stMessage), clWindowText());
     QVERIFY(!fmMain->bbFind->isEnabled() && !fmMain->bbInitClose->isEnabled());
 
-    DispObmen->FlagScanPorts = searching;
+    programDispatcher().FlagScanPorts = searching;
     fmMain->VivError(QStringLiteral("headline"), QStringLiteral("why"));
 
     QTEST(fmMain->bbFind->text(), "findCaption");

@@ -18,7 +18,7 @@ QByteArray toQ(const std::vector<Byte>& v) { return QByteArray(reinterpret_cast<
 class tst_Frames : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void init() { Receiver = TReceiver(); }
     void requestFrames_data();
     void requestFrames();
     void digitPairs();
@@ -26,13 +26,10 @@ private slots:
     void validation();
     void acceptedReplyLeavesPayload();
     void bufferIsBounded();
-};
 
-void tst_Frames::initTestCase()
-{
-    if (!Receiver)
-        Receiver = new TReceiver;
-}
+private:
+    TReceiver Receiver;
+};
 
 void tst_Frames::requestFrames_data()
 {
@@ -98,13 +95,13 @@ void tst_Frames::validation()
     QFETCH(QByteArray, reply);
     QFETCH(int, expected);
     QFETCH(int, code);
-    Receiver->ClearRe();
+    Receiver.ClearRe();
     for (char c : reply)
-        Receiver->AddRe(Byte(c));
-    Receiver->SetWaitByteCountDub(Byte(expected));
-    QCOMPARE(TestRecData(), code);
+        Receiver.AddRe(Byte(c));
+    Receiver.SetWaitByteCountDub(Byte(expected));
+    QCOMPARE(TestRecData(Receiver), code);
     if (code != 0)
-        QCOMPARE(Receiver->CountRe(), int(reply.size()));  // raw bytes kept for the diagnosis
+        QCOMPARE(Receiver.CountRe(), int(reply.size()));  // raw bytes kept for the diagnosis
 }
 
 void tst_Frames::acceptedReplyLeavesPayload()
@@ -117,24 +114,24 @@ void tst_Frames::acceptedReplyLeavesPayload()
             payload.push_back(Byte(0xA0 + i));
         const std::vector<Byte> reply = frame::encode(frame::kReplyOk, payload);
         QCOMPARE(int(reply.size()), int(c.RecPackSize));
-        Receiver->ClearRe();
+        Receiver.ClearRe();
         for (Byte b : reply)
-            Receiver->AddRe(b);
-        Receiver->SetWaitByteCountDub(c.RecPackSize);
-        QCOMPARE(TestRecData(), 0);
-        QCOMPARE(Receiver->CountRe(), m - 1);
-        QCOMPARE(Receiver->Getm_re(0), c.CodCom);
+            Receiver.AddRe(b);
+        Receiver.SetWaitByteCountDub(c.RecPackSize);
+        QCOMPARE(TestRecData(Receiver), 0);
+        QCOMPARE(Receiver.CountRe(), m - 1);
+        QCOMPARE(Receiver.Getm_re(0), c.CodCom);
     }
 }
 
 void tst_Frames::bufferIsBounded()
 {
-    Receiver->ClearRe();
+    Receiver.ClearRe();
     for (int i = 0; i < TReceiver::kCapacity * 3; ++i)
-        Receiver->AddRe(Byte('!'));
-    QCOMPARE(Receiver->CountRe(), TReceiver::kCapacity);
-    QCOMPARE(Receiver->Getm_re(-1), Byte(0));
-    QCOMPARE(Receiver->Getm_re(TReceiver::kCapacity), Byte(0));
+        Receiver.AddRe(Byte('!'));
+    QCOMPARE(Receiver.CountRe(), TReceiver::kCapacity);
+    QCOMPARE(Receiver.Getm_re(-1), Byte(0));
+    QCOMPARE(Receiver.Getm_re(TReceiver::kCapacity), Byte(0));
 }
 
 QTEST_GUILESS_MAIN(tst_Frames)

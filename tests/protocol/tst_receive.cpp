@@ -40,14 +40,15 @@ private slots:
 void tst_Receive::requestsOnTheWire()
 {
     ProgramFixture program;
+    TDispObmen& DispObmen = programDispatcher();
     PseudoTerminal pty;
     theLink()->COMP->SetComPortName(pty.slavePath());
     QVERIFY(theLink()->COMP->Connect());
-    DispObmen->proc_cf_req(0, COM_CF_REQSTATE);
+    DispObmen.proc_cf_req(0, COM_CF_REQSTATE);
     QCOMPARE(pty.read(1000, 8), QByteArray("$000404\r"));
-    DispObmen->proc_cf_set(5, COM_CF_SETPOR, 9);
+    DispObmen.proc_cf_set(5, COM_CF_SETPOR, 9);
     QCOMPARE(pty.read(1000, 10), QByteArray("$0570097E\r"));
-    DispObmen->proc_cf_set(0xC8, COM_CF_SETPOR, 0xF0);  // 0xC8 + 0x70 + 0xF0 wraps to 0x28
+    DispObmen.proc_cf_set(0xC8, COM_CF_SETPOR, 0xF0);  // 0xC8 + 0x70 + 0xF0 wraps to 0x28
     QCOMPARE(pty.read(1000, 10), QByteArray("$C870F028\r"));
     theLink()->tiTimeWaitRepl->setEnabled(false);
     theLink()->COMP->Disconnect();
@@ -56,9 +57,11 @@ void tst_Receive::requestsOnTheWire()
 void tst_Receive::replyFromSingleByteChunks()
 {
     ProgramFixture program;
+    TDispObmen& DispObmen = programDispatcher();
+    TReceiver& Receiver = programReceiver();
     // A fresh dispatcher decodes what it gets and sends nothing.
-    DispObmen->proc_cf_req(0, COM_CF_REQPOR);
-    QCOMPARE(int(Receiver->WaitByteCount()), 8);
+    DispObmen.proc_cf_req(0, COM_CF_REQPOR);
+    QCOMPARE(int(Receiver.WaitByteCount()), 8);
     const QByteArray r = reply({0x66, 0x07});
     for (int i = 0; i < r.size(); ++i) {
         QVERIFY(theLink()->tiTimeWaitRepl->isEnabled());  // restarted by every piece until complete
@@ -67,25 +70,29 @@ void tst_Receive::replyFromSingleByteChunks()
     }
     QVERIFY(!theLink()->tiTimeWaitRepl->isEnabled());
     QCOMPARE(int(fmMain->Detector.FPosPorog), 7);
-    QCOMPARE(int(DispObmen->CountError()), 0);
+    QCOMPARE(int(DispObmen.CountError()), 0);
 }
 
 void tst_Receive::oversizedChunkCompletesReply()
 {
     ProgramFixture program;
-    DispObmen->proc_cf_req(0, COM_CF_REQSTATE);
+    TDispObmen& DispObmen = programDispatcher();
+    TReceiver& Receiver = programReceiver();
+    DispObmen.proc_cf_req(0, COM_CF_REQSTATE);
     QByteArray chunk = reply({0x04, 0x00, 1, 2, 3}) + reply({0x66, 0x03});
     chunk += QByteArray(300, 'x');
     feed(chunk);
-    QCOMPARE(int(DispObmen->CountError()), 0);
-    QCOMPARE(int(Receiver->WaitByteCount()), 0);
+    QCOMPARE(int(DispObmen.CountError()), 0);
+    QCOMPARE(int(Receiver.WaitByteCount()), 0);
     QCOMPARE(int(fmMain->Detector.FPosPorog), 15);  // the surplus is never looked at
 }
 
 void tst_Receive::thirdRejectedReplyShowsTheErrorBox()
 {
     ProgramFixture program;
-    DispObmen->Init();
+    TDispObmen& DispObmen = programDispatcher();
+    TReceiver& Receiver = programReceiver();
+    DispObmen.Init();
     QString boxText;
     int boxes = 0;
     QTimer closer;
@@ -99,21 +106,21 @@ void tst_Receive::thirdRejectedReplyShowsTheErrorBox()
     closer.start(20);
 
     const QByteArray bad = QByteArray("!66076E\r");  // checksum off by one
-    DispObmen->proc_cf_req(0, COM_CF_REQPOR);
+    DispObmen.proc_cf_req(0, COM_CF_REQPOR);
     feed(bad);
-    QCOMPARE(int(DispObmen->CountError()), 1);
+    QCOMPARE(int(DispObmen.CountError()), 1);
     // The retry asks for the series command again, with its reply length.
-    QCOMPARE(int(Receiver->WaitByteCount()), int(COM_CF_REQID.RecPackSize));
+    QCOMPARE(int(Receiver.WaitByteCount()), int(COM_CF_REQID.RecPackSize));
     feed(reply({0x64, 0x15, 0x00}).replace(0, 1, "?"));
-    QCOMPARE(int(DispObmen->CountError()), 2);
+    QCOMPARE(int(DispObmen.CountError()), 2);
     feed(reply({0x64, 0x15, 0x00}));  // a good reply does not reset the count
-    QCOMPARE(int(DispObmen->CountError()), 2);
+    QCOMPARE(int(DispObmen.CountError()), 2);
     QCOMPARE(boxes, 0);
 
-    DispObmen->proc_cf_req(0, COM_CF_REQPOR);
+    DispObmen.proc_cf_req(0, COM_CF_REQPOR);
     feed(bad.left(5));
     feed(bad.mid(5));
-    QCOMPARE(int(DispObmen->CountError()), 3);
+    QCOMPARE(int(DispObmen.CountError()), 3);
     // The box comes from the event loop, not from inside the receive path.
     QCOMPARE(boxes, 0);
     QTRY_COMPARE(boxes, 1);
@@ -123,8 +130,10 @@ void tst_Receive::thirdRejectedReplyShowsTheErrorBox()
 void tst_Receive::chatteringDeviceAfterTheThirdError()
 {
     ProgramFixture program;
-    DispObmen->Init();
-    DispObmen->SetCountError(2);
+    TDispObmen& DispObmen = programDispatcher();
+    TReceiver& Receiver = programReceiver();
+    DispObmen.Init();
+    DispObmen.SetCountError(2);
     int boxes = 0, chunksDuringBox = 0;
     QTimer chatter;
     connect(&chatter, &QTimer::timeout, [&] {
@@ -134,7 +143,7 @@ void tst_Receive::chatteringDeviceAfterTheThirdError()
         // The device keeps talking while the box is open: no second box, no growth.
         for (int i = 0; i < 200; ++i, ++chunksDuringBox)
             feed(QByteArray(64, '#'));
-        QVERIFY(Receiver->CountRe() <= TReceiver::kCapacity);
+        QVERIFY(Receiver.CountRe() <= TReceiver::kCapacity);
         int open = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
             open += qobject_cast<QMessageBox*>(w) && w->isVisible();
@@ -143,11 +152,11 @@ void tst_Receive::chatteringDeviceAfterTheThirdError()
             box->accept();
     });
     chatter.start(5);
-    DispObmen->proc_cf_req(0, DispObmen->current());
+    DispObmen.proc_cf_req(0, DispObmen.current());
     feed(QByteArray(COM_CF_REQID.RecPackSize, '#'));
     QTRY_VERIFY_WITH_TIMEOUT(chunksDuringBox >= 2000 && !QApplication::activeModalWidget(), 30000);
     QCOMPARE(boxes, 1);
-    QVERIFY(Receiver->CountRe() <= TReceiver::kCapacity);
+    QVERIFY(Receiver.CountRe() <= TReceiver::kCapacity);
 }
 
 QTEST_MAIN(tst_Receive)

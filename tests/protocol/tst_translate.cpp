@@ -63,13 +63,14 @@ void tst_Translate::letterSpeedVersionThreshold()
 
 void tst_Translate::modeReplies()
 {
+    const TDispObmen& DispObmen = programDispatcher();
     ConnectionProbe::record(fmMain->connection).FRejim = dej;
     decodeReply({103, 0});  // equal to the current mode: nothing
-    QVERIFY(!DispObmen->FlagSetRegDej);
-    QVERIFY(!DispObmen->FlagSetRegUst);
+    QVERIFY(!DispObmen.FlagSetRegDej);
+    QVERIFY(!DispObmen.FlagSetRegUst);
     decodeReply({103, 7});  // out of range: stored, nothing else
     QCOMPARE(int(fmMain->Detector.FRejim), 7);
-    QVERIFY(!DispObmen->FlagSetRegDej);
+    QVERIFY(!DispObmen.FlagSetRegDej);
 }
 
 void tst_Translate::alarmAndField()

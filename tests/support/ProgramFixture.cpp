@@ -1,5 +1,9 @@
 #include "connection/DetectorConnection.h"
+#include "connection/DetectorLink.h"
+#include "connection/params.h"
+#include "panel/startup.h"
 #include "ProgramFixture.h"
+#include "ConnectionProbe.h"
 #include "panel/AimingTone.h"
 
 #include <QDir>
@@ -42,8 +46,7 @@ ProgramFixture::~ProgramFixture()
 
 void ProgramFixture::start(const QStringList& arguments)
 {
-    fmMain->arguments = arguments;
-    fmMain->show();
+    showMainWindow(readCommandLine(arguments));
 }
 
 RecordingAlarm* ProgramFixture::alarm() const { return static_cast<RecordingAlarm*>(fmMain->alarmSound); }
@@ -54,15 +57,20 @@ QByteArray ProgramFixture::readFile(const QString& name) const
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+TDispObmen& programDispatcher() { return ConnectionProbe::link(fmMain->connection)->DispObmen; }
+
+TReceiver& programReceiver() { return ConnectionProbe::link(fmMain->connection)->Receiver; }
+
 void decodeReply(std::initializer_list<int> payload)
 {
-    Receiver->ClearRe();
+    TReceiver& received = programReceiver();
+    received.ClearRe();
     for (int b : payload)
-        Receiver->AddRe(Byte(b));
-    DispObmen->TranslateRec();
+        received.AddRe(Byte(b));
+    programDispatcher().TranslateRec();
 }
 
-bool polling() { return fmMain->connection->FlagReply() && DispObmen && DispObmen->VidObmen() == permanent; }
+bool polling() { return fmMain->connection->polling(); }
 
 QStringList logLines()
 {

@@ -51,5 +51,9 @@ QStringList logLines();
 // The program has found its unit and polls it.
 bool polling();
 
+// The running program's dispatcher and reply buffer: its link's own.
+TDispObmen& programDispatcher();
+TReceiver& programReceiver();
+
 // Decodes an accepted reply's payload (code, then data bytes) as the dispatcher would.
 void decodeReply(std::initializer_list<int> payload);

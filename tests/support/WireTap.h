@@ -33,7 +33,7 @@ public:
     // go out first, so that the test starts from a line that only queries.
     void startPolling()
     {
-        FLink->dispatcher.StartNeprObmen();
+        FLink->DispObmen.StartNeprObmen();
         awaitRequest();
         settingsUntilQuery();
     }
@@ -44,10 +44,10 @@ public:
     // code 0.
     SimRequest next(std::initializer_list<int> reply = {})
     {
-        FLink->receiver.ClearRe();
+        FLink->Receiver.ClearRe();
         for (int b : reply)
-            FLink->receiver.AddRe(Byte(b));
-        FLink->dispatcher.Execute();
+            FLink->Receiver.AddRe(Byte(b));
+        FLink->DispObmen.Execute();
         return awaitRequest();
     }
 

@@ -74,15 +74,14 @@ struct Line {
     }
 };
 
-int validate(const QByteArray& reply, int expectedLength)
+// As the program judges a reply; Receiver then holds what it makes of it.
+int validate(TReceiver& Receiver, const QByteArray& reply, int expectedLength)
 {
-    if (!Receiver)
-        Receiver = new TReceiver;
-    Receiver->ClearRe();
+    Receiver.ClearRe();
     for (char c : reply)
-        Receiver->AddRe(Byte(c));
-    Receiver->SetWaitByteCountDub(Byte(expectedLength));
-    return TestRecData();
+        Receiver.AddRe(Byte(c));
+    Receiver.SetWaitByteCountDub(Byte(expectedLength));
+    return TestRecData(Receiver);
 }
 
 // What the program side does to its line in lineChangedUnderARequest.
@@ -332,12 +331,13 @@ void tst_Simulator::faultsOnTheWire()
     const QByteArray bad = sent.last().at(0).toByteArray();
     QTRY_COMPARE(line.got, bad);
     QCOMPARE(bad.size() < COM_CF_REQPOR.RecPackSize, kind == 6);
-    QCOMPARE(validate(bad, COM_CF_REQPOR.RecPackSize), code);
+    TReceiver Receiver;
+    QCOMPARE(validate(Receiver, bad, COM_CF_REQPOR.RecPackSize), code);
 
     // One reply only: the next one is sound.
     const QByteArray good = line.ask(request(0, COM_CF_REQPOR), COM_CF_REQPOR.RecPackSize);
-    QCOMPARE(validate(good, COM_CF_REQPOR.RecPackSize), 0);
-    QCOMPARE(Receiver->Getm_re(1), threshold);
+    QCOMPARE(validate(Receiver, good, COM_CF_REQPOR.RecPackSize), 0);
+    QCOMPARE(Receiver.Getm_re(1), threshold);
 }
 
 void tst_Simulator::replyTiming_data()

@@ -9,6 +9,7 @@
 #include "look/state_texts.h"
 #include "panel/AlarmSound.h"
 #include "panel/main.h"
+#include "panel/startup.h"
 #include "session/TrendPlacement.h"
 #include "trend/CommissioningReport.h"
 #include "trend/JournalWindow.h"
@@ -107,8 +108,7 @@ public:
         FOldCwd = QDir::currentPath();
         QDir::setCurrent(FDir.path());
         CreateForms();
-        fmMain->arguments = arguments;
-        fmMain->show();
+        showMainWindow(readCommandLine(arguments));
     }
     ~Program()
     {
