@@ -5,6 +5,7 @@
 #include "ConnectionProbe.h"
 #include "CaptureReplay.h"
 #include "SimulatedDetector.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "connection/params.h"
@@ -224,28 +225,28 @@ double trendCost(int seconds)
     showMainWindow(readCommandLine({QStringLiteral("-BAUD115200")}));
     QElapsedTimer t;
     t.start();
-    while (!(fmMain->connection->polling() && !fmMain->connection->switching()) &&
+    while (!(mainWindow().connection()->polling() && !mainWindow().connection()->switching()) &&
            t.elapsed() < 15000)
         waitMs(20);
     waitMs(2000);
 
     int replies = 0;
-    QObject::connect(fmMain->connection, &DetectorConnection::replyAccepted, [&] { ++replies; });
+    QObject::connect(mainWindow().connection(), &DetectorConnection::replyAccepted, [&] { ++replies; });
     const double limit = 1.0 / dutyExchangeSeconds(115200, 2.0);
     double closedRate = 0;
     for (bool open : {false, true}) {
         if (open) {
             // Ten minutes of polls at the rate just measured, squeezed into the record's past.
-            SessionSample s = *fmMain->record->last();
+            SessionSample s = *mainWindow().record()->last();
             const int polls = int(closedRate * 600);
-            const std::uint32_t now = fmMain->record->elapsedMs();
+            const std::uint32_t now = mainWindow().record()->elapsedMs();
             for (int i = 0; i < polls; ++i) {
                 s.ms = std::uint32_t(std::int64_t(now) * i / polls);
                 s.field = TValPole(20 + (i * 7919) % 90);
-                fmMain->record->add(s);
+                mainWindow().record()->add(s);
             }
-            fmMain->bbTrendClick();
-            fmMain->fmTrend->setSpan(600);
+            mainWindow().bbTrendClick();
+            mainWindow().fmTrend()->setSpan(600);
             waitMs(1000);
         }
         replies = 0;
@@ -286,30 +287,30 @@ void journalCost(int seconds)
     qputenv("DORVIK_SETTINGS_DIR", dir.path().toLocal8Bit());
     setAlarmSoundFactory(&silentAlarm);
     CreateForms();
-    fmMain->journal->setEnabled(false);
+    mainWindow().journal()->setEnabled(false);
     showMainWindow(readCommandLine({QStringLiteral("-BAUD115200")}));
     QElapsedTimer t;
     t.start();
-    while (!(fmMain->connection->polling() && !fmMain->connection->switching()) &&
+    while (!(mainWindow().connection()->polling() && !mainWindow().connection()->switching()) &&
            t.elapsed() < 15000)
         waitMs(20);
     waitMs(2000);
 
     int replies = 0, writes = 0;
-    QObject::connect(fmMain->connection, &DetectorConnection::replyAccepted, [&] { ++replies; });
-    QObject::connect(fmMain->journal->writer(), &JournalWriter::written, [&] { ++writes; });
+    QObject::connect(mainWindow().connection(), &DetectorConnection::replyAccepted, [&] { ++replies; });
+    QObject::connect(mainWindow().journal()->writer(), &JournalWriter::written, [&] { ++writes; });
     const double limit = 1.0 / dutyExchangeSeconds(115200, 2.0);
     for (bool on : {false, true}) {
         if (on) {
-            fmMain->journal->setEnabled(true);
-            fmMain->journal->follow();
+            mainWindow().journal()->setEnabled(true);
+            mainWindow().journal()->follow();
         }
         // A unit whose summary changes all the time: a new section every 500 ms is a write
         // each time, six times what the journal's own timer could ask for.
         QTimer churn;
         int round = 0;
         QObject::connect(&churn, &QTimer::timeout, [&] {
-            fmMain->journal->setSection(QStringLiteral("Участок %1").arg(++round));
+            mainWindow().journal()->setSection(QStringLiteral("Участок %1").arg(++round));
         });
         if (on)
             churn.start(500);
@@ -396,7 +397,7 @@ void alarmLatency(int rounds)
     showMainWindow(readCommandLine({}));
     QElapsedTimer t;
     t.start();
-    while (!fmMain->connection->FlagReply() && t.elapsed() < 10000)
+    while (!mainWindow().connection()->FlagReply() && t.elapsed() < 10000)
         waitMs(20);
     waitMs(1000);
 
@@ -404,11 +405,11 @@ void alarmLatency(int rounds)
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer clock;
         bool seen = false;
-        TSerialPortDriver* port = ConnectionProbe::link(fmMain->connection)->COMP;
+        TSerialPortDriver* port = ConnectionProbe::link(mainWindow().connection())->COMP;
         auto original = port->OnReceiveData;
         port->OnReceiveData = [&](TSerialPortDriver* s, const std::uint8_t* d, int n) {
             original(s, d, n);
-            if (!seen && fmMain->paSost->text() == QStringLiteral("ТРЕВОГА")) {
+            if (!seen && mainWindow().paSost()->text() == QStringLiteral("ТРЕВОГА")) {
                 seen = true;
                 samples << clock.nsecsElapsed() / 1e6;
             }
@@ -457,13 +458,13 @@ void aimingLatency(int rounds)
     showMainWindow(readCommandLine({}));
     QElapsedTimer t;
     t.start();
-    while (!(fmMain->connection->FlagReply() && fmMain->sbUst->Down() && !fmMain->connection->switching())
+    while (!(mainWindow().connection()->FlagReply() && mainWindow().sbUst()->Down() && !mainWindow().connection()->switching())
            && t.elapsed() < 15000)
         waitMs(20);
-    fmMain->sbAim->setChecked(true);
+    mainWindow().sbAim()->setChecked(true);
     waitMs(1000);
 
-    ToneSynth& synth = fmMain->aimingTone->synth();
+    ToneSynth& synth = mainWindow().aimingTone()->synth();
     std::vector<float> block(std::size_t(synth.sampleRate() / 100));
     double target = 0;
     QElapsedTimer decoded;
@@ -480,8 +481,8 @@ void aimingLatency(int rounds)
     });
     pull.start();
     TPosUstMarker wanted = 0;
-    QObject::connect(fmMain->connection, &DetectorConnection::replyAccepted, [&] {
-        if (wanted && !decoded.isValid() && fmMain->UstMarkerPos() == wanted) {
+    QObject::connect(mainWindow().connection(), &DetectorConnection::replyAccepted, [&] {
+        if (wanted && !decoded.isValid() && mainWindow().unit().FPosUstMarker == wanted) {
             decoded.start();
             wanted = 0;
         }
@@ -667,7 +668,7 @@ void search()
         qputenv("DORVIK_SERIAL_PORTS", ports.toLocal8Bit());
         CreateForms();
         showMainWindow(readCommandLine({}));
-        const double ms = timeUntil([] { return fmMain->connection->FlagReply(); }, 30000);
+        const double ms = timeUntil([] { return mainWindow().connection()->FlagReply(); }, 30000);
         DestroyForms();
         return ms;
     };
@@ -686,7 +687,7 @@ void search()
         qputenv("DORVIK_SERIAL_PORTS", QByteArray());
         CreateForms();
         showMainWindow(readCommandLine({}));
-        timeUntil([] { return fmMain->stMessage->text() == QString::fromUtf8(MSG_NO_PORTS); }, 30000);
+        timeUntil([] { return mainWindow().stMessage()->text() == QString::fromUtf8(MSG_NO_PORTS); }, 30000);
         waitMs(700);
         SimConfig config;
         config.kind = kind;
@@ -695,7 +696,7 @@ void search()
         sim.open();
         qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
         const double ms = timeUntil([] {
-            return fmMain->connection->polling();
+            return mainWindow().connection()->polling();
         }, 30000);
         DestroyForms();
         return ms;
@@ -714,15 +715,15 @@ void search()
     qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
     CreateForms();
     showMainWindow(readCommandLine({}));
-    timeUntil([] { return fmMain->connection->FlagReply(); }, 30000);
+    timeUntil([] { return mainWindow().connection()->FlagReply(); }, 30000);
     waitMs(2000);
     QElapsedTimer pause;
     pause.start();
     sim.setSilent(true);
-    timeUntil([] { return !fmMain->connection->FlagReply(); }, 10000);
+    timeUntil([] { return !mainWindow().connection()->FlagReply(); }, 10000);
     waitMs(int(qMax<qint64>(0, 13000 - pause.elapsed())));
     sim.setSilent(false);
-    const double back = timeUntil([] { return fmMain->connection->FlagReply(); }, 60000);
+    const double back = timeUntil([] { return mainWindow().connection()->FlagReply(); }, 60000);
     std::printf("a 13 s pause while polling: the panel is back %.1f s after the pause began, %.1f s after it "
                 "ended\n",
                 pause.elapsed() / 1000.0, back / 1000.0);
@@ -747,16 +748,16 @@ void unitEnd()
         qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
         CreateForms();
         showMainWindow(readCommandLine({}));
-        timeUntil([] { return fmMain->connection->polling()
-                              && !fmMain->connection->switching(); }, 30000);
+        timeUntil([] { return mainWindow().connection()->polling()
+                              && !mainWindow().connection()->switching(); }, 30000);
         waitMs(500);
         sim.setSilent(true);
-        timeUntil([] { return fmMain->connection->tiRepair->isActive(); }, 10000);
+        timeUntil([] { return mainWindow().connection()->tiRepair->isActive(); }, 10000);
         waitMs(3000);
         const qint32 baud = kind == SimConfig::Transmitter ? 4800 : 57600;
         qint64 polledAt = -1;
         QObject::connect(&sim, &SimulatedDetector::requestReceived, &sim, [&](const SimRequest& q) {
-            if (polledAt < 0 && q.answered && q.baud == baud && fmMain->connection->polling())
+            if (polledAt < 0 && q.answered && q.baud == baud && mainWindow().connection()->polling())
                 polledAt = q.atMs;
         });
         if (powerCycled) {
@@ -798,7 +799,7 @@ void closing()
         qputenv("DORVIK_SERIAL_PORTS", sim.slavePath().toLocal8Bit());
         CreateForms();
         showMainWindow(readCommandLine({}));
-        timeUntil([] { return fmMain->connection->polling(); }, 30000);
+        timeUntil([] { return mainWindow().connection()->polling(); }, 30000);
         const int mark = int(sim.requests().size());
         waitMs(seconds * 1000);
         const int polls = int(sim.requests().size()) - mark;
@@ -833,15 +834,15 @@ void captureGrowth(int seconds, QByteArray* live, QByteArray* search = nullptr)
         setAlarmSoundFactory(&silentAlarm);
         CreateForms();
         showMainWindow(readCommandLine({QStringLiteral("-BAUD%1").arg(baud)}));
-        timeUntil([] { return fmMain->connection->polling()
-                              && !fmMain->connection->switching(); }, 15000);
+        timeUntil([] { return mainWindow().connection()->polling()
+                              && !mainWindow().connection()->switching(); }, 15000);
         waitMs(1000);
         const QString path = dir.filePath(QStringLiteral("growth.dcap"));
         QString error;
-        fmMain->connection->startCapture(path, &error);
+        mainWindow().connection()->startCapture(path, &error);
         const qint64 start = QFileInfo(path).size();
         waitMs(seconds * 1000);
-        fmMain->connection->stopCapture();
+        mainWindow().connection()->stopCapture();
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         const QByteArray all = file.readAll();
@@ -992,14 +993,14 @@ void playOne(const QString& what, const QString& path)
     t.start();
     showMainWindow(commandLine);
     const qint64 shown = t.elapsed();
-    timeUntil([] { return fmMain->connection->playbackEnded(); }, 3600 * 1000);
+    timeUntil([] { return mainWindow().connection()->playbackEnded(); }, 3600 * 1000);
     const qint64 played = t.elapsed();
     std::printf("  %s, %.0f MB: read through %.1f s, played %.1f s, %zu polls recorded "
                 "(%.1f MB), peak RSS %ld MB (%ld MB before)%s\n",
                 qPrintable(what), QFileInfo(path).size() / 1e6, shown / 1000.0, (played - shown) / 1000.0,
-                fmMain->record->size(), fmMain->record->bytesHeld() / 1e6,
+                mainWindow().record()->size(), mainWindow().record()->bytesHeld() / 1e6,
                 readProc(QCoreApplication::applicationPid()).peakRssKb / 1024, base / 1024,
-                fmMain->connection->playbackEnded() ? "" : " (NOT ENDED)");
+                mainWindow().connection()->playbackEnded() ? "" : " (NOT ENDED)");
     std::fflush(stdout);
     DestroyForms();
     QDir::setCurrent(oldCwd);

@@ -8,11 +8,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
 // What a dialog greys out, in the order it is greyed: the inks and backgrounds, the scales'
 // brushes and ticks, then the controls, which are switched off.
-struct GreyedParts {
+struct TfmMain::GreyedParts {
     std::vector<std::pair<QWidget*, QColor>> font;  // with the ink it takes meanwhile
     std::vector<QWidget*> back;
     std::vector<QColor*> brush;
@@ -20,32 +18,30 @@ struct GreyedParts {
     std::vector<QWidget*> disabled;
 };
 
-GreyedParts greyedParts(TfmMain& w)
+TfmMain::GreyedParts TfmMain::greyedParts()
 {
     const QColor scroll = clScrollBar();
     GreyedParts g;
-    g.font = {{w.gbNastr, scroll}, {w.gbPar, scroll}, {w.paMessage, scroll}, {w.paSost, scroll},
-              {w.paRele, scroll}, {w.paPit, scroll}, {w.paKr, scroll},
+    g.font = {{gbNastr, scroll}, {gbPar, scroll}, {paMessage, scroll}, {paSost, scroll},
+              {paRele, scroll}, {paPit, scroll}, {paKr, scroll},
               // The transmitter's red note vanishes into the button face.
-              {w.stPered, clBtnFace()}};
-    g.back = {w.paRab, w.paUst, w.paKnReg, w.paMessage, w.paSost, w.paKn, w.paRele, w.paPit, w.paKr};
-    g.brush = {&w.PM->brColorMarker, &w.PH->brColorAllHyst, &w.PH->brColorPoleHyst, &w.UH->brColorUstHystVerh,
-               &w.UH->brColorUstHystMiddle, &w.UH->brColorUstHystNiz, &w.UM->brColorUstMarker};
+              {stPered, clBtnFace()}};
+    g.back = {paRab, paUst, paKnReg, paMessage, paSost, paKn, paRele, paPit, paKr};
+    g.brush = {&PM->brColorMarker, &PH->brColorAllHyst, &PH->brColorPoleHyst, &UH->brColorUstHystVerh,
+               &UH->brColorUstHystMiddle, &UH->brColorUstHystNiz, &UM->brColorUstMarker};
     // The scales' ticks and figures bottom to top.
-    for (const auto& ticks : {w.shPole(), w.shUst()})
+    for (const auto& ticks : {shPole(), shUst()})
         g.pen.insert(g.pen.end(), ticks.rbegin(), ticks.rend());
     // Switched off in this order: a control that has the focus hands it on to the next one.
-    g.disabled = {w.bbPlus, w.bbMinus, w.sbRabota, w.sbUst, w.bbLiter, w.bbSkor, w.bbAddr, w.bbAbout,
-                  w.bbTrend, w.bbClose, w.laRele, w.laPit, w.laKr, w.sbZvonok, w.sbAim,
-                  w.stPorogMarker, w.stPoleHyst, w.stUstHyst, w.stLiter, w.stSkor, w.stAddr, w.stPort,
-                  w.stIzv, w.stVersPr, w.stBaud, w.stPered, w.stPorogMarkerNadp, w.stPoleHystTitle,
-                  w.stUstHystTitle, w.sbHelpDej, w.sbHelpUst};
-    for (const auto& figures : {w.laPole(), w.laUst()})
+    g.disabled = {bbPlus, bbMinus, sbRabota, sbUst, bbLiter, bbSkor, bbAddr, bbAbout,
+                  bbTrend, bbClose, laRele, laPit, laKr, sbZvonok, sbAim,
+                  stPorogMarker, stPoleHyst, stUstHyst, stLiter, stSkor, stAddr, stPort,
+                  stIzv, stVersPr, stBaud, stPered, stPorogMarkerNadp, stPoleHystTitle,
+                  stUstHystTitle, sbHelpDej, sbHelpUst};
+    for (const auto& figures : {laPole(), laUst()})
         g.disabled.insert(g.disabled.end(), figures.rbegin(), figures.rend());
     return g;
 }
-
-}  // namespace
 
 void TfmMain::DisableMainWindow()
 {
@@ -53,7 +49,7 @@ void TfmMain::DisableMainWindow()
 
     // Each part is saved, then greyed.
     TColorBufMainWin& b = CBMW;
-    const GreyedParts parts = greyedParts(*this);
+    const GreyedParts parts = greyedParts();
     const QColor light = cl3DLight();
     for (const auto& [w, ink] : parts.font) {
         b.font[w] = textColor(w);
@@ -95,7 +91,7 @@ void TfmMain::RestoreMainWindow()
     SetFlagDisableMainWindow(false);
 
     const TColorBufMainWin& b = CBMW;
-    const GreyedParts parts = greyedParts(*this);
+    const GreyedParts parts = greyedParts();
     for (const auto& [w, ink] : parts.font)
         setTextColor(w, b.font.value(w));
     for (QWidget* w : parts.back)

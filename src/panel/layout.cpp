@@ -207,14 +207,13 @@ void showAimSwitch(SpeedButton* b)
 }
 }  // namespace
 
-namespace {
-void buildKeyboardAccess(TfmMain* m)
+void TfmMain::buildKeyboardAccess()
 {
     // The threshold scale takes the keyboard in its buttons' place (they stay out of the Tab
     // order): the arrows click them, so the same limits and the same command apply.
-    m->pbPorogMarker->setFocusPolicy(Qt::StrongFocus);
-    m->pbPorogMarker->onKeyPress = [m](QKeyEvent* e) {
-        QPushButton* b = e->key() == Qt::Key_Up ? m->bbPlus : e->key() == Qt::Key_Down ? m->bbMinus : nullptr;
+    pbPorogMarker->setFocusPolicy(Qt::StrongFocus);
+    pbPorogMarker->onKeyPress = [this](QKeyEvent* e) {
+        QPushButton* b = e->key() == Qt::Key_Up ? bbPlus : e->key() == Qt::Key_Down ? bbMinus : nullptr;
         if (!b) {
             e->ignore();
             return;
@@ -223,28 +222,28 @@ void buildKeyboardAccess(TfmMain* m)
     };
 
     const std::pair<QWidget*, const char*> names[] = {
-        {m->bbPlus, ACC_BB_PLUS},
-        {m->bbMinus, ACC_BB_MINUS},
-        {m->pbPorogMarker, ACC_PB_POROG},
-        {m->pbPoleHyst, ACC_PB_POLE},
-        {m->pbUstHystMarker, ACC_PB_UST},
-        {m->sbHelpDej, ACC_SB_HELP_DEJ},
-        {m->sbHelpUst, ACC_SB_HELP_UST},
-        {m->sbZvonok, ACC_SB_ZVONOK},
-        {m->bbLiter, ACC_BB_LITER},
-        {m->bbSkor, ACC_BB_SKOR},
-        {m->bbAddr, ACC_BB_ADDR},
-        {m->lbStepInit, ACC_LB_STEP_INIT},
+        {bbPlus, ACC_BB_PLUS},
+        {bbMinus, ACC_BB_MINUS},
+        {pbPorogMarker, ACC_PB_POROG},
+        {pbPoleHyst, ACC_PB_POLE},
+        {pbUstHystMarker, ACC_PB_UST},
+        {sbHelpDej, ACC_SB_HELP_DEJ},
+        {sbHelpUst, ACC_SB_HELP_UST},
+        {sbZvonok, ACC_SB_ZVONOK},
+        {bbLiter, ACC_BB_LITER},
+        {bbSkor, ACC_BB_SKOR},
+        {bbAddr, ACC_BB_ADDR},
+        {lbStepInit, ACC_LB_STEP_INIT},
     };
     for (const auto& [w, name] : names)
         w->setAccessibleName(QString::fromUtf8(name));
-    m->pbPorogMarker->setAccessibleDescription(QString::fromUtf8(ACC_PB_POROG_HINT));
+    pbPorogMarker->setAccessibleDescription(QString::fromUtf8(ACC_PB_POROG_HINT));
 
     // A read-out is announced with its caption.
     const std::pair<QLabel*, QWidget*> captions[] = {
-        {m->laLiter, m->stLiter}, {m->laSkor, m->stSkor}, {m->laAddr, m->stAddr}, {m->laPort, m->stPort},
-        {m->laIzv, m->stIzv},     {m->laBaud, m->stBaud}, {m->laVersPr, m->stVersPr},
-        {m->laRele, m->paRele},   {m->laPit, m->paPit},   {m->laKr, m->paKr},
+        {laLiter, stLiter}, {laSkor, stSkor}, {laAddr, stAddr}, {laPort, stPort},
+        {laIzv, stIzv},     {laBaud, stBaud}, {laVersPr, stVersPr},
+        {laRele, paRele},   {laPit, paPit},   {laKr, paKr},
     };
     for (const auto& [caption, value] : captions)
         caption->setBuddy(value);
@@ -257,34 +256,33 @@ void buildKeyboardAccess(TfmMain* m)
     // the alignment the tone serves, and its "find next" means nothing in a program that
     // finds nothing, nor does any desktop take it.
     const std::tuple<QAbstractButton*, const char*, Qt::Key> keys[] = {
-        {m->sbRabota, CAPT_SB_RABOTA, Qt::Key_F2}, {m->sbAim, ACC_SB_AIM, Qt::Key_F3},
-        {m->sbUst, CAPT_SB_UST, Qt::Key_F4},       {m->bbLiter, ACC_BB_LITER, Qt::Key_F6},
-        {m->bbSkor, ACC_BB_SKOR, Qt::Key_F7},       {m->bbAddr, ACC_BB_ADDR, Qt::Key_F8},
-        {m->bbTrend, CAPT_BB_TREND, Qt::Key_F9},    {m->sbZvonok, ACC_SB_ZVONOK, Qt::Key_F12},
+        {sbRabota, CAPT_SB_RABOTA, Qt::Key_F2}, {sbAim, ACC_SB_AIM, Qt::Key_F3},
+        {sbUst, CAPT_SB_UST, Qt::Key_F4},       {bbLiter, ACC_BB_LITER, Qt::Key_F6},
+        {bbSkor, ACC_BB_SKOR, Qt::Key_F7},       {bbAddr, ACC_BB_ADDR, Qt::Key_F8},
+        {bbTrend, CAPT_BB_TREND, Qt::Key_F9},    {sbZvonok, ACC_SB_ZVONOK, Qt::Key_F12},
     };
     for (const auto& [b, name, key] : keys) {
-        if (b == m->bbTrend)
+        if (b == bbTrend)
             continue;
         // Not under the start page, where no mouse reaches the panel's controls: the bottom
         // bar shows exactly while the panel is up.
-        pressByKey(m, b, QKeySequence(key), QString::fromUtf8(name), [m] { return m->paKn->isVisible(); });
+        pressByKey(this, b, QKeySequence(key), QString::fromUtf8(name), [this] { return paKn->isVisible(); });
     }
     // The trend's key also reaches the trend that a recording ended on the start page offers
     // there; one shortcut for both, since two on one key would cancel each other.
     const QKeySequence trendKey(Qt::Key_F9);
-    m->bbTrend->setToolTip(QString::fromUtf8(TIP_WITH_KEY)
+    bbTrend->setToolTip(QString::fromUtf8(TIP_WITH_KEY)
                                .arg(QString::fromUtf8(CAPT_BB_TREND), trendKey.toString(QKeySequence::NativeText)));
-    m->bbPlayTrend->setToolTip(m->bbTrend->toolTip());
-    auto* trendShortcut = new QShortcut(trendKey, m);
+    bbPlayTrend->setToolTip(bbTrend->toolTip());
+    auto* trendShortcut = new QShortcut(trendKey, this);
     trendShortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(trendShortcut, &QShortcut::activated, m, [m] {
-        if (m->paKn->isVisible() && m->bbTrend->isVisible() && m->bbTrend->isEnabled())
-            m->bbTrend->click();
-        else if (m->paInit->isVisible() && m->bbPlayTrend->isVisible())
-            m->bbPlayTrend->click();
+    QObject::connect(trendShortcut, &QShortcut::activated, this, [this] {
+        if (paKn->isVisible() && bbTrend->isVisible() && bbTrend->isEnabled())
+            bbTrend->click();
+        else if (paInit->isVisible() && bbPlayTrend->isVisible())
+            bbPlayTrend->click();
     });
 }
-}  // namespace
 
 void TfmMain::buildLayout()
 {
@@ -500,7 +498,7 @@ void TfmMain::buildLayout()
     bbPlayTrend->hide();
 
     paInit->raise();
-    buildKeyboardAccess(this);
+    buildKeyboardAccess();
     new LayerFitter(paKn, paInit, paMain);
 }
 

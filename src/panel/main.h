@@ -38,6 +38,7 @@ class DetectorConnection;
 class CommandLine;
 class SessionBook;
 struct ReportFacts;
+struct ProgramSettings;
 class SessionRecord;
 class TrendWindow;
 class JournalKeeper;
@@ -61,6 +62,26 @@ class TfmMain : public QWidget {
 public:
     explicit TfmMain(QWidget* parent = nullptr);
     ~TfmMain() override;
+
+    // What the program's start-up asks of the window (panel/startup.cpp): the dialogs
+    // CreateForms made after it are hooked to the panel, and the window is shown for the
+    // command line main() read, to act on when it is first shown.
+    void connectDialogs();
+    void showFor(const CommandLine& commandLine);
+    // Where the settings are kept, for whatever else remembers something in them.
+    QString SettingsFileName() const;
+
+protected:
+    // panel/startup.cpp
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // Tests press the controls and read what the window shows through this
+    // (tests/support/WindowProbe.h); the program's own code goes through the members above.
+    friend struct WindowProbe;
+    // Keeps the shown settings for an exit the window never sees (panel/settings.cpp).
+    friend void keepSettings();
 
     // ---- Controls (built in panel/layout.cpp) ----
     QLabel* paInit = nullptr;
@@ -183,8 +204,8 @@ public:
     void FormDestroy();
     void ReadIniFile(const QString& FileName);
     void WriteIniFile(const QString& FileName);
-    // Where the settings are kept, for whatever else remembers something in them.
-    QString SettingsFileName() const;
+    // The settings as the window shows them: its place, the bell and the aiming tone.
+    ProgramSettings shownSettings() const;
     // The command line main() read before the window was made, handed over by showMainWindow;
     // the window acts on it when it is first shown.
     std::unique_ptr<CommandLine> commandLine;
@@ -308,7 +329,6 @@ public:
 
     // ---- Dialog openers (panel/openers.cpp) ----
     // The panel's labels follow what the settings dialogs show while they are open.
-    void connectDialogs();
     bool SettingDialogsAllowed() const;
     // The dialog open over the greyed-out window (a settings dialog or the about box), if any.
     QDialog* FSettingDialog = nullptr;
@@ -317,19 +337,23 @@ public:
     void (TfmMain::*FPendingOpener)() = nullptr;
     bool FPendingQueued = false;
     bool deferWhileSwitching(void (TfmMain::*opener)());
+    // Runs a settings dialog over the greyed-out window on the unit's value; true when the
+    // confirmed choice is to be sent (panel/openers.cpp).
+    template <class Dialog, class Value>
+    bool runSettingDialog(Dialog* dlg, Value unitValue, Value (Dialog::*current)() const,
+                          Value (Dialog::*atOpening)() const, void (Dialog::*set)(Value));
     void openPendingDialog();
     void bbLiterClick();
     void bbSkorClick();
     void bbAddrClick();
     void bbAboutClick();
 
-protected:
-    // panel/startup.cpp
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    // What a dialog greys out, listed for the saving loops (panel/greying.cpp).
+    struct GreyedParts;
+    GreyedParts greyedParts();
 
-private:
     void buildLayout();  // panel/layout.cpp
+    void buildKeyboardAccess();
     void connectHandlers();  // panel/main.cpp, with the constructor
     bool FShown = false;
     bool FDestroyed = false;

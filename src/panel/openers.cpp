@@ -10,31 +10,27 @@
 #include <QTimer>
 #include <utility>
 
-namespace {
-
 // A settings dialog runs over the greyed-out window on a copy of the unit's value. Its choice
 // shows at once, but reaches the detector only through the dispatcher's request, and only
 // when confirmed and different from the value at opening; any other close puts the value at
 // opening back. Returns true when the value is to be sent; false also when no dialog may open.
 template <class Dialog, class Value>
-bool runSettingDialog(TfmMain* window, Dialog* dlg, Value unitValue, Value (Dialog::*current)() const,
+bool TfmMain::runSettingDialog(Dialog* dlg, Value unitValue, Value (Dialog::*current)() const,
                       Value (Dialog::*atOpening)() const, void (Dialog::*set)(Value))
 {
-    if (!window->SettingDialogsAllowed())
+    if (!SettingDialogsAllowed())
         return false;
     (dlg->*set)(unitValue);
-    window->DisableMainWindow();
-    window->FSettingDialog = dlg;
+    DisableMainWindow();
+    FSettingDialog = dlg;
     const bool accepted = dlg->exec() == QDialog::Accepted;
-    window->FSettingDialog = nullptr;
+    FSettingDialog = nullptr;
     const bool changed = accepted && (dlg->*current)() != (dlg->*atOpening)();
     if (!accepted)
         (dlg->*set)((dlg->*atOpening)());
-    window->RestoreMainWindow();
+    RestoreMainWindow();
     return changed;
 }
-
-}  // namespace
 
 void TfmMain::connectDialogs()
 {
@@ -86,7 +82,7 @@ void TfmMain::bbLiterClick()
 {
     if (deferWhileSwitching(&TfmMain::bbLiterClick))
         return;
-    if (!runSettingDialog(this, fmLiter, Detector.FLit, &TfmLiter::Lit, &TfmLiter::BufLit, &TfmLiter::SetLit))
+    if (!runSettingDialog(fmLiter, Detector.FLit, &TfmLiter::Lit, &TfmLiter::BufLit, &TfmLiter::SetLit))
         return;
     connection->setLetter(fmLiter->Lit());
 }
@@ -95,7 +91,7 @@ void TfmMain::bbSkorClick()
 {
     if (deferWhileSwitching(&TfmMain::bbSkorClick))
         return;
-    if (!runSettingDialog(this, fmSkor, Detector.FScor, &TfmSkor::Scor, &TfmSkor::BufScor, &TfmSkor::SetScor))
+    if (!runSettingDialog(fmSkor, Detector.FScor, &TfmSkor::Scor, &TfmSkor::BufScor, &TfmSkor::SetScor))
         return;
     connection->setRange(fmSkor->Scor());
 }
@@ -104,7 +100,7 @@ void TfmMain::bbAddrClick()
 {
     if (deferWhileSwitching(&TfmMain::bbAddrClick))
         return;
-    if (!runSettingDialog(this, fmAddr, Detector.FAddr, &TfmAddr::Addr, &TfmAddr::BufAddr, &TfmAddr::SetAddr))
+    if (!runSettingDialog(fmAddr, Detector.FAddr, &TfmAddr::Addr, &TfmAddr::BufAddr, &TfmAddr::SetAddr))
         return;
     connection->setAddress(fmAddr->Addr());
 }

@@ -31,16 +31,6 @@ bool reachable(const QPoint& topLeft, int width)
 std::optional<ProgramSettings> kept;
 QString keptFile;
 
-ProgramSettings shownSettings(const TfmMain* window)
-{
-    ProgramSettings values;
-    values.left = window->x();
-    values.top = window->y();
-    values.ring = window->sbZvonok->Down();
-    values.aim = window->sbAim->Down();
-    return values;
-}
-
 // Follows the window's moves into the kept settings.
 class KeptWatch : public QObject {
 public:
@@ -55,6 +45,16 @@ public:
 QPointer<KeptWatch> keptWatch;
 
 }  // namespace
+
+ProgramSettings TfmMain::shownSettings() const
+{
+    ProgramSettings values;
+    values.left = x();
+    values.top = y();
+    values.ring = sbZvonok->Down();
+    values.aim = sbAim->Down();
+    return values;
+}
 
 void TfmMain::ReadIniFile(const QString& FileName)
 {
@@ -78,14 +78,14 @@ void TfmMain::ReadIniFile(const QString& FileName)
 void TfmMain::WriteIniFile(const QString& FileName)
 {
     kept.reset();
-    writeProgramSettings(FileName, shownSettings(this));
+    writeProgramSettings(FileName, shownSettings());
 }
 
 void keepSettings()
 {
     if (!fmMain)
         return;
-    kept = shownSettings(fmMain);
+    kept = fmMain->shownSettings();
     if (keptWatch)
         return;
     keptFile = fmMain->SettingsFileName();

@@ -110,8 +110,13 @@ void TfmMain::FormCreate()
 
 void showMainWindow(const CommandLine& commandLine)
 {
-    fmMain->commandLine = std::make_unique<CommandLine>(commandLine);
-    fmMain->show();
+    fmMain->showFor(commandLine);
+}
+
+void TfmMain::showFor(const CommandLine& commandLine)
+{
+    this->commandLine = std::make_unique<CommandLine>(commandLine);
+    show();
 }
 
 void TfmMain::FormShow()

@@ -1,6 +1,7 @@
 // The command line: what each argument settles, and the one error box that ends the program.
 #include "MessageBoxCatcher.h"
 #include "ProgramFixture.h"
+#include "WindowProbe.h"
 #include "connection/params.h"
 #include "panel/startup.h"
 #include "connection/texts.h"
@@ -226,7 +227,7 @@ void tst_Params::refusedCommandLineEndsTheProgram()
                                         QString::fromUtf8(PARAM_ERROR_TAIL));
     // Closed from the loop, never having appeared, with no search started.
     QTRY_VERIFY(fmMain->testAttribute(Qt::WA_DontShowOnScreen) && !fmMain->isVisible());
-    QVERIFY(fmMain->lbStepInit->count() == 0);
+    QVERIFY(mainWindow().lbStepInit()->count() == 0);
     QCOMPARE(programExitCode(), 1);
     QCOMPARE(program.readFile(QString::fromUtf8(CONNECT_LOG_FILE)), QByteArray("previous search\r\n"));
     QCOMPARE(program.readFile(QString::fromUtf8(REPORT_FILE)), QByteArray("5.3.2026.  9:15:7 previous run\r\n"));

@@ -3,6 +3,7 @@
 #include "connection/DetectorConnection.h"
 #include "MessageBoxCatcher.h"
 #include "ProgramFixture.h"
+#include "WindowProbe.h"
 #include "connection/ReportFile.h"
 #include "panel/startup.h"
 #include "connection/texts.h"
@@ -66,9 +67,9 @@ void tst_Report::addEventWritesThrough()
 {
     ProgramFixture program;
     program.start();
-    fmMain->connection->fRep->clock = [] { return QDateTime({2026, 3, 5}, {9, 15, 7}); };
-    fmMain->connection->AddEvent(QStringLiteral("A"));
-    fmMain->connection->AddEvent(QStringLiteral("B"));
+    mainWindow().connection()->fRep->clock = [] { return QDateTime({2026, 3, 5}, {9, 15, 7}); };
+    mainWindow().connection()->AddEvent(QStringLiteral("A"));
+    mainWindow().connection()->AddEvent(QStringLiteral("B"));
     // On the disk at once, while the program still runs.
     QCOMPARE(program.readFile(QString::fromUtf8(REPORT_FILE)),
              QByteArray("5.3.2026.  9:15:7 A\r\n5.3.2026.  9:15:7 B\r\n"));
@@ -86,8 +87,8 @@ void tst_Report::reportThatCannotBeCreated()
     QCOMPARE(catcher.boxes.size(), 1);
     QCOMPARE(catcher.boxes[0].icon, QMessageBox::Warning);
     QVERIFY(catcher.boxes[0].text.contains(cwd.filePath(QString::fromUtf8(REPORT_FILE))));
-    QVERIFY(!fmMain->connection->fRep->isOpen());
-    fmMain->connection->AddEvent(QString::fromUtf8(EVENT_LINK_LOST));  // goes nowhere, harmlessly
+    QVERIFY(!mainWindow().connection()->fRep->isOpen());
+    mainWindow().connection()->AddEvent(QString::fromUtf8(EVENT_LINK_LOST));  // goes nowhere, harmlessly
     DestroyForms();
     QDir::setCurrent(old);
 }
@@ -152,7 +153,7 @@ void tst_Report::secondProgramInTheFolder()
         second.start();
         QCOMPARE(catcher.boxes.size(), 1);
         QCOMPARE(catcher.boxes[0].text, QString::fromUtf8(REPORT_BUSY_TEXT).arg(folder.path()));
-        QVERIFY(!fmMain->connection->fRep->isOpen());
+        QVERIFY(!mainWindow().connection()->fRep->isOpen());
         QTRY_VERIFY(fmMain->testAttribute(Qt::WA_DontShowOnScreen) && !fmMain->isVisible());
         QCOMPARE(programExitCode(), 1);
         QCOMPARE(second.readFile(QString::fromUtf8(REPORT_FILE)), QByteArray("5.3.2026.  9:15:7 first\r\n"));
@@ -167,7 +168,7 @@ void tst_Report::secondProgramInTheFolder()
         ProgramFixture next({}, folder.path());
         MessageBoxCatcher catcher;
         next.start();
-        QVERIFY(fmMain->connection->fRep->isOpen());
+        QVERIFY(mainWindow().connection()->fRep->isOpen());
         QCOMPARE(programExitCode(), 0);
         QCOMPARE(catcher.boxes.size(), 0);
         QCOMPARE(next.readFile(QString::fromUtf8(REPORT_FILE)), QByteArray());

@@ -7,6 +7,7 @@
 #include "MessageBoxCatcher.h"
 #include "ProgramFixture.h"
 #include "PseudoTerminal.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "connection/ExchangeCapture.h"
 #include "connection/IniFile.h"
@@ -67,7 +68,7 @@ void runOnce(const QString& dir, const std::function<void()>& whileRunning = {})
 {
     ProgramFixture program({QDir(dir).filePath(QStringLiteral("no-port"))}, dir);
     program.start();
-    QTRY_COMPARE_WITH_TIMEOUT(fmMain->stMessage->text(), text(MSG_NOT_FOUND), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().stMessage()->text(), text(MSG_NOT_FOUND), 10000);
     if (whileRunning)
         whileRunning();
 }
@@ -196,9 +197,9 @@ void tst_SafeFile::linksToFilesWrittenThrough()
     MessageBoxCatcher catcher;
     QStringList log;
     runOnce(dir.path(), [&] {
-        fmMain->connection->fRep->clock = [] { return QDateTime({2026, 3, 5}, {9, 15, 7}); };
-        fmMain->connection->AddEvent(text(EVENT_LINK_LOST));
-        fmMain->sbZvonok->setChecked(false);
+        mainWindow().connection()->fRep->clock = [] { return QDateTime({2026, 3, 5}, {9, 15, 7}); };
+        mainWindow().connection()->AddEvent(text(EVENT_LINK_LOST));
+        mainWindow().sbZvonok()->setChecked(false);
         log = logLines();
     });
     if (QTest::currentTestFailed())

@@ -4,6 +4,7 @@
 #include "MessageBoxCatcher.h"
 #include "ProgramFixture.h"
 #include "SimulatedDetector.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "connection/TextCodec.h"
 #include "connection/texts.h"
@@ -77,7 +78,7 @@ void tst_Search::receiverOnTheSecondPort()
     QVERIFY(receiver.open());
     ProgramFixture program({empty->slavePath(), receiver.slavePath()});
     program.start({"-ADDR7"});
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->FlagReply() && receiver.requests().size() > 8, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->FlagReply() && receiver.requests().size() > 8, 10000);
 
     const QStringList expected = QStringList{text(LOG_ADDRESS) + "7", text(LOG_SPEED_4800)} +
                                  emptyPortLines(empty->slavePath()) +
@@ -113,7 +114,7 @@ void tst_Search::nextPortContinuesTheSeries()
     QVERIFY(second.open());
     ProgramFixture program({first.slavePath(), second.slavePath()});
     program.start();
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->FlagReply(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->FlagReply(), 10000);
     QCOMPARE(int(first.requests().value(0).code), 100);
     QVERIFY(first.requests().value(0).answered);
     // The second port is asked where the first stopped, not from the start of the series.
@@ -129,16 +130,16 @@ void tst_Search::noDetectorOnAnyPort()
     QVERIFY(QDir().mkdir(program.file(text(CONNECT_LOG_FILE))));
     MessageBoxCatcher catcher;
     program.start();
-    QTRY_COMPARE_WITH_TIMEOUT(fmMain->stMessage->text(), text(MSG_NOT_FOUND), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().stMessage()->text(), text(MSG_NOT_FOUND), 30000);
 
     QCOMPARE(logLines().count(text(LOG_FAILURE)), 3 * 6);
     QCOMPARE(logLines().size(), 2 + 3 * 12);
-    QCOMPARE(fmMain->stText->text(), text(C1));
-    QCOMPARE(fmMain->bbFind->text(), text(CAPT_BB_FIND));
-    QVERIFY(fmMain->bbFind->isEnabled());
-    QVERIFY(fmMain->bbInitClose->isEnabled());
+    QCOMPARE(mainWindow().stText()->text(), text(C1));
+    QCOMPARE(mainWindow().bbFind()->text(), text(CAPT_BB_FIND));
+    QVERIFY(mainWindow().bbFind()->isEnabled());
+    QVERIFY(mainWindow().bbInitClose()->isEnabled());
     QVERIFY(!programDispatcher().FlagScanPorts);
-    QVERIFY(!ConnectionProbe::link(fmMain->connection)->COMP->Connected());
+    QVERIFY(!ConnectionProbe::link(mainWindow().connection())->COMP->Connected());
     for (const auto* sim : {a.get(), b.get(), c.get()})
         QCOMPARE(sim->requests().size(), 6);
     QCOMPARE(catcher.boxes.size(), 1);
@@ -159,7 +160,7 @@ void tst_Search::missingPortsArePassedAtOnce()
     ProgramFixture program(ports + QStringList{receiver.slavePath()});
     program.start();
     // About 0.1 s a gone port; a full reply wait each would take nearly two minutes.
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->FlagReply(), 50000);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->FlagReply(), 50000);
     const QStringList log = logLines();
     for (const QString& port : std::as_const(ports)) {
         const int at = log.indexOf(text(LOG_ATTEMPT) + port);
@@ -175,7 +176,7 @@ void tst_Search::moreThan256PortsSaidInTheLog()
     for (int i = 0; i < 300; ++i)
         ports << QStringLiteral("/dev/dorvik-missing-%1").arg(i);
     ProgramFixture program(ports);
-    QSignalSpy failed(fmMain->connection, &DetectorConnection::searchFailed);
+    QSignalSpy failed(mainWindow().connection(), &DetectorConnection::searchFailed);
     program.start();
     QVERIFY(failed.wait(120000));
     const QStringList log = logLines();
@@ -195,18 +196,18 @@ void tst_Search::noPortsThenFindAgain()
         f.write("previous search\r\n");
     }
     program.start();
-    QTRY_COMPARE(fmMain->stMessage->text(), text(MSG_NO_PORTS));
-    QCOMPARE(fmMain->stText->text(), text(C1));
-    QCOMPARE(fmMain->bbFind->text(), text(CAPT_BB_REPAIR));
-    QVERIFY(fmMain->bbFind->isEnabled());
+    QTRY_COMPARE(mainWindow().stMessage()->text(), text(MSG_NO_PORTS));
+    QCOMPARE(mainWindow().stText()->text(), text(C1));
+    QCOMPARE(mainWindow().bbFind()->text(), text(CAPT_BB_REPAIR));
+    QVERIFY(mainWindow().bbFind()->isEnabled());
     QCOMPARE(program.readFile(text(CONNECT_LOG_FILE)), QByteArray("previous search\r\n"));
 
     // The port list is read again for every search.
     SimulatedDetector receiver;
     QVERIFY(receiver.open());
     qputenv("DORVIK_SERIAL_PORTS", receiver.slavePath().toLocal8Bit());
-    fmMain->bbFind->click();
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->FlagReply(), 10000);
+    mainWindow().bbFind()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->FlagReply(), 10000);
     QCOMPARE(logLines().value(2), text(LOG_ATTEMPT) + receiver.slavePath());
 }
 
@@ -219,28 +220,28 @@ void tst_Search::linkLostAndRecovered()
     ProgramFixture program({other->slavePath(), receiver.slavePath()});
     QStringList countdown;
     QString messageWhenCountdownEnded;
-    connect(fmMain->leRepair, &QLineEdit::textChanged, [&](const QString& t) {
+    connect(mainWindow().leRepair(), &QLineEdit::textChanged, [&](const QString& t) {
         countdown << t;
         // The new search shows its message before it pauses; look from inside that pause.
-        if (t == QLatin1String("0") && fmMain->connection->tiRepair->isActive())
-            QTimer::singleShot(0, [&] { messageWhenCountdownEnded = fmMain->stMessage->text(); });
+        if (t == QLatin1String("0") && mainWindow().connection()->tiRepair->isActive())
+            QTimer::singleShot(0, [&] { messageWhenCountdownEnded = mainWindow().stMessage()->text(); });
     });
     // Only the named port is tried, in the first search and in the one after the loss.
     program.start({"-COM" + receiver.slavePath()});
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->FlagReply(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->FlagReply(), 10000);
     countdown.clear();
 
     program.alarm()->start();  // an alarm sounding when the link goes
     receiver.setSilent(true);
-    QTRY_COMPARE_WITH_TIMEOUT(fmMain->stMessage->text(), text(MSG_LINK_LOST), 5000);
-    QVERIFY(!fmMain->connection->FlagReply());
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().stMessage()->text(), text(MSG_LINK_LOST), 5000);
+    QVERIFY(!mainWindow().connection()->FlagReply());
     QVERIFY(!program.alarm()->playing());
-    QVERIFY(!fmMain->paKn->isVisibleTo(fmMain));
-    QCOMPARE(fmMain->stText->text(), text(C2));
-    QCOMPARE(fmMain->bbFind->text(), text(CAPT_BB_REPAIR));
-    QVERIFY(!fmMain->bbFind->isEnabled());
-    QVERIFY(fmMain->bbInitClose->isEnabled());
-    QVERIFY(fmMain->leRepair->isEnabled());
+    QVERIFY(!mainWindow().paKn()->isVisibleTo(fmMain));
+    QCOMPARE(mainWindow().stText()->text(), text(C2));
+    QCOMPARE(mainWindow().bbFind()->text(), text(CAPT_BB_REPAIR));
+    QVERIFY(!mainWindow().bbFind()->isEnabled());
+    QVERIFY(mainWindow().bbInitClose()->isEnabled());
+    QVERIFY(mainWindow().leRepair()->isEnabled());
     QCOMPARE(logLines().last(), text(LOG_FAILURE));
     const QByteArray report = program.readFile(text(REPORT_FILE));
     QCOMPARE(report.count("\r\n"), 1);
@@ -251,10 +252,10 @@ void tst_Search::linkLostAndRecovered()
     receiver.state().baud = 4800;
     QTRY_VERIFY_WITH_TIMEOUT(countdown.contains(QLatin1String("0")), 20000);
     receiver.setSilent(false);
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->FlagReply(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->FlagReply(), 20000);
     QCOMPARE(countdown, (QStringList{"12", "11", "10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
     QCOMPARE(messageWhenCountdownEnded, text(MSG_WAIT));
-    QVERIFY(!fmMain->leRepair->isEnabled());
+    QVERIFY(!mainWindow().leRepair()->isEnabled());
     QCOMPARE(logLines().value(2), text(LOG_ATTEMPT) + receiver.slavePath());
     QCOMPARE(other->requests().size(), 0);
 }
@@ -275,7 +276,7 @@ void tst_Search::closedDuringTheSearchPause()
     // Past the end of the pause: the step it would have taken is gone with the window.
     QTest::qWait(700);
     QCOMPARE(receiver.requests().size(), 0);
-    QVERIFY(!ConnectionProbe::link(fmMain->connection)->COMP->Connected());
+    QVERIFY(!ConnectionProbe::link(mainWindow().connection())->COMP->Connected());
     QVERIFY(QFile::exists(settings));
 }
 
@@ -306,8 +307,8 @@ void tst_Search::portTroubleTexts()
     QFETCH(int, kind);
     QFETCH(QString, holder);
     ProgramFixture program;
-    fmMain->ShowPortTroubles({PortTrouble{PortTrouble::Kind(kind), QStringLiteral("/dev/ttyUSB3"), holder}});
-    QTEST(fmMain->stPortTrouble->text(), "shown");
+    mainWindow().ShowPortTroubles({PortTrouble{PortTrouble::Kind(kind), QStringLiteral("/dev/ttyUSB3"), holder}});
+    QTEST(mainWindow().stPortTrouble()->text(), "shown");
 }
 
 void tst_Search::portTroubleLines_data()
@@ -330,9 +331,9 @@ void tst_Search::portTroubleLines()
     }
     ProgramFixture program(ports);
     program.start(arguments);
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->stPortTrouble->isVisible(), 20000);
-    QCOMPARE(fmMain->stMessage->text(), text(MSG_NOT_FOUND));
-    QCOMPARE(fmMain->stPortTrouble->text(), troubles.mid(0, lines).join(QLatin1Char('\n')));
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().stPortTrouble()->isVisible(), 20000);
+    QCOMPARE(mainWindow().stMessage()->text(), text(MSG_NOT_FOUND));
+    QCOMPARE(mainWindow().stPortTrouble()->text(), troubles.mid(0, lines).join(QLatin1Char('\n')));
 }
 
 QTEST_MAIN(tst_Search)

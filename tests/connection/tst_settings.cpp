@@ -2,6 +2,7 @@
 // whatever else may lie in its place; a file that could not be read is never written over.
 #include "MessageBoxCatcher.h"
 #include "ProgramFixture.h"
+#include "WindowProbe.h"
 #include "connection/IniFile.h"
 #include "connection/texts.h"
 #include "look/widgets.h"
@@ -124,9 +125,9 @@ void tst_Settings::writingCreatesFileAndSection()
 {
     QFile::remove(path());
     fmMain->move(-40, 25);
-    fmMain->sbZvonok->setChecked(true);
-    fmMain->sbAim->setChecked(false);
-    fmMain->WriteIniFile(path());
+    mainWindow().sbZvonok()->setChecked(true);
+    mainWindow().sbAim()->setChecked(false);
+    mainWindow().WriteIniFile(path());
     QFile f(path());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("[INTERF]\r\nTOP=25\r\nLEFT=-40\r\nRING=1\r\nAIM=0\r\n"));
@@ -154,9 +155,9 @@ void tst_Settings::ring()
     QFile::remove(path());
     if (!file.isEmpty())
         writeSettings(file);
-    fmMain->sbZvonok->setChecked(!muted);
-    fmMain->ReadIniFile(path());
-    QCOMPARE(fmMain->sbZvonok->Down(), muted);
+    mainWindow().sbZvonok()->setChecked(!muted);
+    mainWindow().ReadIniFile(path());
+    QCOMPARE(mainWindow().sbZvonok()->Down(), muted);
 }
 
 void tst_Settings::aimingToneSwitch_data()
@@ -177,15 +178,15 @@ void tst_Settings::aimingToneSwitch()
     QFETCH(bool, on);
     QFile::remove(path());
     if (file.isEmpty()) {
-        fmMain->sbAim->setChecked(on);
-        fmMain->WriteIniFile(path());
+        mainWindow().sbAim()->setChecked(on);
+        mainWindow().WriteIniFile(path());
     } else {
         writeSettings(file);
     }
     // Whatever the switch shows before, the file decides.
-    fmMain->sbAim->setChecked(!on);
-    fmMain->ReadIniFile(path());
-    QCOMPARE(fmMain->sbAim->Down(), on);
+    mainWindow().sbAim()->setChecked(!on);
+    mainWindow().ReadIniFile(path());
+    QCOMPARE(mainWindow().sbAim()->Down(), on);
 }
 
 void tst_Settings::savedPosition_data()
@@ -209,7 +210,7 @@ void tst_Settings::savedPosition()
     QFETCH(QPoint, position);
     fmMain->move(7, 8);
     writeSettings(file);
-    fmMain->ReadIniFile(path());
+    mainWindow().ReadIniFile(path());
     QCOMPARE(fmMain->pos(), position);
 }
 
@@ -241,22 +242,22 @@ void tst_Settings::damagedFiles()
         writeSettings(bytes);
     }
     fmMain->move(7, 8);
-    fmMain->sbZvonok->setChecked(false);
+    mainWindow().sbZvonok()->setChecked(false);
     MessageBoxCatcher catcher;
     QElapsedTimer clock;
     clock.start();
-    fmMain->ReadIniFile(path());
+    mainWindow().ReadIniFile(path());
     QVERIFY(clock.elapsed() < 2000);
     QCOMPARE(catcher.boxes.size(), told ? 1 : 0);
-    QCOMPARE(fmMain->sbZvonok->Down(), true);
+    QCOMPARE(mainWindow().sbZvonok()->Down(), true);
     QCOMPARE(fmMain->pos(), QPoint(7, 8));
 
     // Writing must not fail either; whatever could be written reads back.
-    fmMain->sbZvonok->setChecked(false);
-    fmMain->WriteIniFile(path());
-    fmMain->sbZvonok->setChecked(true);
-    fmMain->ReadIniFile(path());
-    QCOMPARE(fmMain->sbZvonok->Down(), !writable);
+    mainWindow().sbZvonok()->setChecked(false);
+    mainWindow().WriteIniFile(path());
+    mainWindow().sbZvonok()->setChecked(true);
+    mainWindow().ReadIniFile(path());
+    QCOMPARE(mainWindow().sbZvonok()->Down(), !writable);
     QDir(path()).removeRecursively();
 }
 
@@ -292,11 +293,11 @@ void tst_Settings::unreadableFileKept()
     const QStringList entries = QDir(FDir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
 
     MessageBoxCatcher catcher;  // the user hears at start that nothing will be saved
-    fmMain->ReadIniFile(path());
+    mainWindow().ReadIniFile(path());
     QCOMPARE(catcher.boxes.size(), 1);
     QVERIFY(catcher.boxes[0].text.startsWith(QString::fromUtf8(SETTINGS_ERROR_TEXT).section(QLatin1Char('\n'), 0, 0)));
-    fmMain->sbZvonok->setChecked(true);
-    fmMain->WriteIniFile(path());
+    mainWindow().sbZvonok()->setChecked(true);
+    mainWindow().WriteIniFile(path());
 
     QCOMPARE(QDir(FDir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), entries);
     if (kind == QLatin1String("read error")) {
@@ -313,11 +314,11 @@ void tst_Settings::unreadableFileKept()
 void tst_Settings::byteOrderMarkKept()
 {
     writeSettings("\xEF\xBB\xBF[INTERF]\r\nRING=0\r\n[REPORT]\r\nSITE=North gate\r\n");
-    fmMain->ReadIniFile(path());
-    QVERIFY(!fmMain->sbZvonok->Down());  // the first section was recognised
-    fmMain->sbZvonok->setChecked(true);
+    mainWindow().ReadIniFile(path());
+    QVERIFY(!mainWindow().sbZvonok()->Down());  // the first section was recognised
+    mainWindow().sbZvonok()->setChecked(true);
     fmMain->move(-40, 25);
-    fmMain->WriteIniFile(path());
+    mainWindow().WriteIniFile(path());
     QFile f(path());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF[INTERF]\r\nRING=1\r\nTOP=25\r\nLEFT=-40\r\nAIM=0\r\n"

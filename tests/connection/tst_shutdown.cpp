@@ -6,6 +6,7 @@
 #include "ProgramFixture.h"
 #include "ProgramWithUnit.h"
 #include "SimulatedDetector.h"
+#include "WindowProbe.h"
 #include "panel/startup.h"
 #include "connection/texts.h"
 #include "dialogs/liter.h"
@@ -71,8 +72,8 @@ void tst_Shutdown::closeAt()
         break;
     case BetweenPorts:
         // Just as the search turns to the second port, in the pause before it opens.
-        connect(fmMain->lbStepInit->model(), &QAbstractItemModel::rowsInserted, fmMain, [&] {
-            const QListWidget* log = fmMain->lbStepInit;
+        connect(mainWindow().lbStepInit()->model(), &QAbstractItemModel::rowsInserted, fmMain, [&] {
+            const QListWidget* log = mainWindow().lbStepInit();
             if (log->item(log->count() - 1)->text() == QString::fromUtf8(LOG_ATTEMPT) + unit.slavePath())
                 QTimer::singleShot(0, fmMain, closeNow);
         });
@@ -87,21 +88,21 @@ void tst_Shutdown::closeAt()
         break;
     case Countdown:
         program.start();
-        QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->FlagReply(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->FlagReply(), 20000);
         unit.setSilent(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!fmMain->connection->FlagReply() && fmMain->connection->CountTiRepair() < 12, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!mainWindow().connection()->FlagReply() && mainWindow().connection()->CountTiRepair() < 12, 10000);
         closeNow();
         break;
     case SettingDialog:
         program.start();
         // Past the speed switch, where a click on a settings button is not taken.
-        QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->SettingDialogsAllowed(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed(), 20000);
         QTimer::singleShot(200, fmLiter, closeNow);
-        fmMain->bbLiterClick();
+        mainWindow().bbLiterClick();
         break;
     case ErrorBox: {
         program.start();
-        QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->FlagReply(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->FlagReply(), 20000);
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, [&] {
             if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
@@ -123,7 +124,7 @@ void tst_Shutdown::closeAt()
     // Longer than any pause of the search or the switch: whatever was pending is gone.
     QTest::qWait(1500);
     QCOMPARE(empty.requests().size() + unit.requests().size(), requests);
-    QVERIFY(!ConnectionProbe::link(fmMain->connection)->COMP->Connected());
+    QVERIFY(!ConnectionProbe::link(mainWindow().connection())->COMP->Connected());
     QVERIFY(QFile::exists(settings));
 }
 

@@ -3,6 +3,7 @@
 #include "ConnectionProbe.h"
 #include "ProgramFixture.h"
 #include "WireTap.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "dialogs/About.h"
 #include "dialogs/addr.h"
@@ -136,34 +137,34 @@ void tst_Dialogs::letterDialog()
     QFETCH(CloseBy, closeBy);
     QFETCH(int, letter);
 
-    WireTap line(ConnectionProbe::link(fmMain->connection));
+    WireTap line(ConnectionProbe::link(mainWindow().connection()));
     QVERIFY(line.open());
-    fmMain->connection->SetLit(3);
+    mainWindow().connection()->SetLit(3);
     line.startPolling();
     bool greyed = false, stayedOpen = false;
     QStringList shownWhileOpen;
     OnModal driver([&](QWidget*) {
-        greyed = fmMain->FlagDisableMainWindow();
+        greyed = mainWindow().FlagDisableMainWindow();
         for (int p : presses) {
             QTest::mouseClick(fmLiter->sb[p - 1], Qt::LeftButton);
-            shownWhileOpen << fmMain->stLiter->text();
+            shownWhileOpen << mainWindow().stLiter()->text();
         }
         closeDialog(fmLiter, fmLiter->bbSet, fmLiter->bbCancel, closeBy);
         stayedOpen = fmLiter->isVisible();
         if (stayedOpen)
             fmLiter->reject();
     });
-    fmMain->bbLiterClick();
+    mainWindow().bbLiterClick();
 
     QVERIFY(!stayedOpen);
     QVERIFY(greyed);
-    QVERIFY(!fmMain->FlagDisableMainWindow());
+    QVERIFY(!mainWindow().FlagDisableMainWindow());
     QStringList expectedWhileOpen;
     for (int p : presses)
         expectedWhileOpen << QString::number(p);
     QCOMPARE(shownWhileOpen, expectedWhileOpen);  // the window behind follows the choice at once
     QCOMPARE(int(fmLiter->Lit()), letter);
-    QCOMPARE(fmMain->stLiter->text(), QString::number(letter));
+    QCOMPARE(mainWindow().stLiter()->text(), QString::number(letter));
     for (int i = 0; i < 8; ++i)
         QCOMPARE(fmLiter->sb[i]->Down(), i + 1 == letter);
     QTEST(sentWith(line, COM_CF_SETLIT.CodCom), "sent");
@@ -171,27 +172,27 @@ void tst_Dialogs::letterDialog()
 
 void tst_Dialogs::speedDialog()
 {
-    WireTap line(ConnectionProbe::link(fmMain->connection));
+    WireTap line(ConnectionProbe::link(mainWindow().connection()));
     QVERIFY(line.open());
-    fmMain->connection->SetScor(0);
+    mainWindow().connection()->SetScor(0);
     line.startPolling();
     OnModal driver([](QWidget*) {
         fmSkor->sbSkor[1]->click();
         fmSkor->bbSet->click();
     });
-    fmMain->bbSkorClick();
+    mainWindow().bbSkorClick();
     QCOMPARE(int(fmSkor->Scor()), 1);
-    QCOMPARE(fmMain->stSkor->text(), QString::fromUtf8("0,1...4 м/с"));
+    QCOMPARE(mainWindow().stSkor()->text(), QString::fromUtf8("0,1...4 м/с"));
     QCOMPARE(sentWith(line, COM_CF_SETSKOR.CodCom), QStringLiteral("115 1"));
 
     OnModal cancelDriver([](QWidget*) {
         fmSkor->sbSkor[2]->click();
         fmSkor->bbCancel->click();
     });
-    fmMain->bbSkorClick();
+    mainWindow().bbSkorClick();
     QCOMPARE(int(fmSkor->Scor()), 1);
     QVERIFY(fmSkor->sbSkor[1]->Down());
-    QCOMPARE(fmMain->stSkor->text(), QString::fromUtf8("0,1...4 м/с"));
+    QCOMPARE(mainWindow().stSkor()->text(), QString::fromUtf8("0,1...4 м/с"));
     QCOMPARE(sentWith(line, COM_CF_SETSKOR.CodCom), QString());
 }
 
@@ -232,15 +233,15 @@ void tst_Dialogs::choiceByKeys()
     QFETCH(CloseBy, closeBy);
     QFETCH(QList<int>, shown);
 
-    WireTap line(ConnectionProbe::link(fmMain->connection));
+    WireTap line(ConnectionProbe::link(mainWindow().connection()));
     QVERIFY(line.open());
-    fmMain->connection->SetLit(3);
-    fmMain->connection->SetScor(1);
+    mainWindow().connection()->SetLit(3);
+    mainWindow().connection()->SetScor(1);
     line.startPolling();
     auto panelText = [letters](int value) {
         return letters ? QString::number(value) : skorostText(Skorost(value));
     };
-    QLabel* panel = letters ? fmMain->stLiter : fmMain->stSkor;
+    QLabel* panel = letters ? mainWindow().stLiter() : mainWindow().stSkor();
     QStringList shownWhileOpen;
     bool closed = false;
     OnModal driver([&](QWidget* dlg) {
@@ -255,7 +256,7 @@ void tst_Dialogs::choiceByKeys()
         if (!closed)
             d->reject();
     });
-    letters ? fmMain->bbLiterClick() : fmMain->bbSkorClick();
+    letters ? mainWindow().bbLiterClick() : mainWindow().bbSkorClick();
 
     QVERIFY(closed);
     QStringList expected;
@@ -272,26 +273,26 @@ void tst_Dialogs::choiceByKeys()
 void tst_Dialogs::valuesWithoutButtonShowAsNumbers()
 {
     fmSkor->SetScor(2);
-    QCOMPARE(fmMain->stSkor->text(), QString::fromUtf8("0,1...1 м/с"));
+    QCOMPARE(mainWindow().stSkor()->text(), QString::fromUtf8("0,1...1 м/с"));
     QVERIFY(fmSkor->sbSkor[2]->Down());
     fmSkor->SetScor(5);
-    QCOMPARE(fmMain->stSkor->text(), QStringLiteral("5"));
+    QCOMPARE(mainWindow().stSkor()->text(), QStringLiteral("5"));
     QVERIFY(fmSkor->sbSkor[2]->Down());
 
     fmLiter->SetLit(4);
     for (int bad : {0, 9, 255}) {
         fmLiter->SetLit(TLitera(bad));
-        QCOMPARE(fmMain->stLiter->text(), QString::number(bad));
+        QCOMPARE(mainWindow().stLiter()->text(), QString::number(bad));
         QVERIFY(fmLiter->sb[3]->Down());
     }
 
     // Confirming without a choice sends nothing, even though the buttons show another letter.
-    WireTap line(ConnectionProbe::link(fmMain->connection));
+    WireTap line(ConnectionProbe::link(mainWindow().connection()));
     QVERIFY(line.open());
-    fmMain->connection->SetLit(255);
+    mainWindow().connection()->SetLit(255);
     line.startPolling();
     OnModal driver([](QWidget*) { fmLiter->bbSet->click(); });
-    fmMain->bbLiterClick();
+    mainWindow().bbLiterClick();
     QCOMPARE(sentWith(line, COM_CF_SETLIT.CodCom), QString());
     QCOMPARE(int(fmLiter->Lit()), 255);
 }
@@ -326,9 +327,9 @@ void tst_Dialogs::addressDialog()
     QFETCH(bool, refused);
     QFETCH(QString, shown);
 
-    WireTap line(ConnectionProbe::link(fmMain->connection));
+    WireTap line(ConnectionProbe::link(mainWindow().connection()));
     QVERIFY(line.open());
-    fmMain->connection->SetAddr(10);
+    mainWindow().connection()->SetAddr(10);
     line.startPolling();
     QString boxText;
     bool stayedOpen = false;
@@ -349,7 +350,7 @@ void tst_Dialogs::addressDialog()
         if (stayedOpen)
             fmAddr->bbCancel->click();
     });
-    fmMain->bbAddrClick();
+    mainWindow().bbAddrClick();
 
     QCOMPARE(selectedAtOpening, QStringLiteral("10"));
     QCOMPARE(boxText, refused ? QString::fromUtf8(ADDR_ERROR) : QString());
@@ -358,9 +359,9 @@ void tst_Dialogs::addressDialog()
         QCOMPARE(selected, typed);  // ready for correction
     QCOMPARE(QString::number(fmAddr->Addr()), shown);
     QCOMPARE(fmAddr->edAddr->text(), shown);
-    QCOMPARE(fmMain->stAddr->text(), shown);
+    QCOMPARE(mainWindow().stAddr()->text(), shown);
     QTEST(sentWith(line, COM_CF_SETADDR.CodCom), "sent");
-    QVERIFY(!fmMain->FlagDisableMainWindow());
+    QVERIFY(!mainWindow().FlagDisableMainWindow());
 }
 
 void tst_Dialogs::addressTyping()
@@ -392,16 +393,16 @@ void tst_Dialogs::modelLookup()
     QFETCH(int, code);
     QFETCH(int, model);
     QFETCH(int, shown);
-    TfmIdent& ident = fmMain->connection->fmIdent;
+    TfmIdent& ident = mainWindow().connection()->fmIdent;
     ident.PoiskIdent(22);  // something else first, so a stale value cannot pass
     ident.PoiskIdent(code);
     QCOMPARE(ident.Ident(), model);
-    QCOMPARE(int(fmMain->Ident()), shown);
+    QCOMPARE(int(mainWindow().unit().FIdent), shown);
 
     for (int outside : {-2, 4, 100}) {
         ident.SetIdent(outside);
         QCOMPARE(ident.Ident(), -1);
-        QCOMPARE(int(fmMain->Ident()), 0);
+        QCOMPARE(int(mainWindow().unit().FIdent), 0);
     }
 }
 
@@ -429,7 +430,7 @@ void tst_Dialogs::helpWindow()
     bool greyed = true;
     QString shownTitle, shownText;
     OnModal driver([&](QWidget* w) {
-        greyed = fmMain->FlagDisableMainWindow();
+        greyed = mainWindow().FlagDisableMainWindow();
         shownTitle = w->windowTitle();
         shownText = fmHelp->stText->text();
         fmHelp->bbClose->click();
@@ -451,21 +452,21 @@ void tst_Dialogs::aboutBox()
 {
     bool greyed = false, survivedEsc = false;
     OnModal driver([&](QWidget* w) {
-        greyed = fmMain->FlagDisableMainWindow();
+        greyed = mainWindow().FlagDisableMainWindow();
         QTest::keyClick(w, Qt::Key_Escape);
         survivedEsc = w->isVisible();
         fmAbout->bbOk->click();
     });
-    fmMain->bbAboutClick();
+    mainWindow().bbAboutClick();
     QVERIFY(greyed);
     QVERIFY(survivedEsc);
     QVERIFY(!fmAbout->isVisible());
-    QVERIFY(!fmMain->FlagDisableMainWindow());
+    QVERIFY(!mainWindow().FlagDisableMainWindow());
 
     OnModal closeBoxDriver([](QWidget* w) { w->close(); });  // the close box closes it too
-    fmMain->bbAboutClick();
+    mainWindow().bbAboutClick();
     QVERIFY(!fmAbout->isVisible());
-    QVERIFY(!fmMain->FlagDisableMainWindow());
+    QVERIFY(!mainWindow().FlagDisableMainWindow());
 
     // Nothing is clipped in the face it is laid out in.
     for (QLabel* line : {fmAbout->lbProductName, fmAbout->lbCopyright})

@@ -2,6 +2,7 @@
 // dialogs, and what the installer confirms goes out on the wire, once.
 #include "ProgramWithUnit.h"
 #include "RequestLog.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "dialogs/addr.h"
@@ -59,11 +60,11 @@ void tst_DialogsWire::reportedValuesShow()
     ProgramWithUnit rig(config);
     QVERIFY(rig.start());
 
-    QTRY_COMPARE_WITH_TIMEOUT(fmMain->stSkor->text(), QString::fromUtf8("0,1...1 м/с"), 15000);
-    QCOMPARE(fmMain->stLiter->text(), QStringLiteral("5"));
-    QCOMPARE(fmMain->stAddr->text(), QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().stSkor()->text(), QString::fromUtf8("0,1...1 м/с"), 15000);
+    QCOMPARE(mainWindow().stLiter()->text(), QStringLiteral("5"));
+    QCOMPARE(mainWindow().stAddr()->text(), QStringLiteral("0"));
     // The values come with the identification, before the speed switch, while no dialog opens.
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->SettingDialogsAllowed(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed(), 15000);
     // Each dialog opens on the value the unit reported.
     auto shownWhenOpened = [](auto* dialog, auto opener, auto shown) {
         bool result = false;
@@ -71,12 +72,12 @@ void tst_DialogsWire::reportedValuesShow()
             result = shown();
             dialog->reject();
         });
-        (fmMain->*opener)();
+        opener();
         return result;
     };
-    QVERIFY(shownWhenOpened(fmLiter, &TfmMain::bbLiterClick, [] { return fmLiter->sb[4]->Down(); }));
-    QVERIFY(shownWhenOpened(fmSkor, &TfmMain::bbSkorClick, [] { return fmSkor->sbSkor[2]->Down(); }));
-    QVERIFY(shownWhenOpened(fmAddr, &TfmMain::bbAddrClick,
+    QVERIFY(shownWhenOpened(fmLiter, [] { mainWindow().bbLiterClick(); }, [] { return fmLiter->sb[4]->Down(); }));
+    QVERIFY(shownWhenOpened(fmSkor, [] { mainWindow().bbSkorClick(); }, [] { return fmSkor->sbSkor[2]->Down(); }));
+    QVERIFY(shownWhenOpened(fmAddr, [] { mainWindow().bbAddrClick(); },
                             [] { return fmAddr->edAddr->text() == QStringLiteral("0"); }));
 }
 
@@ -108,7 +109,7 @@ void tst_DialogsWire::confirmedChoiceIsSent()
     QVERIFY(rig.start());
     QTRY_VERIFY_WITH_TIMEOUT(rig.sim.requests().size() >= (transmitter ? 5 : 12), 15000);
 
-    QPushButton* opener = code == 114 ? fmMain->bbLiter : code == 115 ? fmMain->bbSkor : fmMain->bbAddr;
+    QPushButton* opener = code == 114 ? mainWindow().bbLiter() : code == 115 ? mainWindow().bbSkor() : mainWindow().bbAddr();
     QPushButton* confirm = code == 114 ? fmLiter->bbSet : code == 115 ? fmSkor->bbSet : fmAddr->bbSet;
     QVERIFY(opener->isEnabled());
     const int mark = rig.sim.requests().size();
@@ -150,13 +151,13 @@ void tst_DialogsWire::clickDuringSpeedSwitch()
     // The installer clicks as soon as the receiver's panel comes up, while the line changes speed.
     bool clickedWhileSwitching = false;
     bool clicked = false;
-    QObject::connect(fmMain->connection, &DetectorConnection::linkEstablished, fmMain, [&] {
+    QObject::connect(mainWindow().connection(), &DetectorConnection::linkEstablished, fmMain, [&] {
         if (clicked)
             return;
         clicked = true;
         QTimer::singleShot(0, fmMain, [&] {
-            clickedWhileSwitching = fmMain->connection->switching();
-            fmMain->bbLiter->click();
+            clickedWhileSwitching = mainWindow().connection()->switching();
+            mainWindow().bbLiter()->click();
         });
     });
     // Every dialog that comes up is noted with whether the unit was polled then, and closed.
@@ -168,22 +169,22 @@ void tst_DialogsWire::clickDuringSpeedSwitch()
         if (QApplication::activeModalWidget() != fmLiter)
             return;
         ++dialogs;
-        openedWhilePolled = polling() && !fmMain->connection->switching();
+        openedWhilePolled = polling() && !mainWindow().connection()->switching();
         fmLiter->reject();
     });
     watch.start();
     QVERIFY(rig.start());
 
     QTRY_VERIFY_WITH_TIMEOUT(clickedWhileSwitching, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && !fmMain->connection->switching() && dialogs >= opened, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && !mainWindow().connection()->switching() && dialogs >= opened, 60000);
     // Long enough polling that a click kept too long, or twice, would have shown by now.
-    QSignalSpy replies(fmMain->connection, &DetectorConnection::replyAccepted);
+    QSignalSpy replies(mainWindow().connection(), &DetectorConnection::replyAccepted);
     // (The unit that keeps its speed is lost twice and searched for again before it is polled.)
     QTRY_VERIFY_WITH_TIMEOUT(replies.size() >= 50, 90000);
     QCOMPARE(dialogs, opened);
     if (opened)
         QVERIFY(openedWhilePolled);
-    QVERIFY(fmMain->SettingDialogsAllowed());
+    QVERIFY(mainWindow().SettingDialogsAllowed());
 }
 
 QTEST_MAIN(tst_DialogsWire)

@@ -11,6 +11,7 @@
 #include "Installer.h"
 #include "MessageBoxCatcher.h"
 #include "ProgramFixture.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "journal/JournalWriter.h"
 #include "journal/SiteJournal.h"
@@ -53,10 +54,10 @@ QVector<JournalSession> exported(const QDir& folder)
 {
     static int copies = 0;
     const QString copy = folder.filePath(QStringLiteral("копия %1.journal").arg(++copies));
-    QSignalSpy done(fmMain->journal->writer(), &JournalWriter::exported);
+    QSignalSpy done(mainWindow().journal()->writer(), &JournalWriter::exported);
     {
         const WhenModal answer = fileDialogAnswer(copy);
-        fmMain->fmJournal->bbExport->click();
+        mainWindow().fmJournal()->bbExport->click();
         if (!answer.came() || !done.wait(INSTALLER_PATIENCE_MS) || !done[0][0].toBool())
             return {};
     }
@@ -109,17 +110,17 @@ int main(int argc, char** argv)
 
     ProgramFixture program({port});
     program.start();
-    if (!QTest::qWaitFor([] { return polling() && fmMain->Ident() == IDENT_PERED; }, INSTALLER_PATIENCE_MS))
+    if (!QTest::qWaitFor([] { return polling() && mainWindow().unit().FIdent == IDENT_PERED; }, INSTALLER_PATIENCE_MS))
         return failed("the transmitter found");
-    fmMain->bbTrendClick();
+    mainWindow().bbTrendClick();
     {
         const WhenModal choose = fileDialogAnswer(journalPath);
-        fmMain->fmTrend->bbSite->click();
+        mainWindow().fmTrend()->bbSite->click();
         if (!choose.came())
             return failed("the journal chosen");
     }
     typeSection(SECTION);
-    fmMain->openJournal();
+    mainWindow().openJournal();
     if (!QTest::qWaitFor([&] { return exported(folder).size() == 1; }, INSTALLER_PATIENCE_MS))
         return failed("the transmitter's session written");
     say(QStringLiteral("written"));
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
                 }, INSTALLER_PATIENCE_MS);
             },
             nullptr, isFileDialog);
-        fmMain->fmJournal->bbExport->click();
+        mainWindow().fmJournal()->bbExport->click();
         if (!look.came() || !listed)
             return failed("the journal listed in the dialog");
     } else {
@@ -152,13 +153,13 @@ int main(int argc, char** argv)
     // The cable carried to the receiver.
     transmitter.vanish();
     QFile::remove(port);
-    if (!QTest::qWaitFor([] { return fmMain->connection->waitingForPort(); }, INSTALLER_PATIENCE_MS)
+    if (!QTest::qWaitFor([] { return mainWindow().connection()->waitingForPort(); }, INSTALLER_PATIENCE_MS)
         || !QFile::link(receiver.slavePath(), port)
-        || !QTest::qWaitFor([] { return polling() && fmMain->Ident() == 22 && fmMain->SettingDialogsAllowed(); },
+        || !QTest::qWaitFor([] { return polling() && mainWindow().unit().FIdent == 22 && mainWindow().SettingDialogsAllowed(); },
                             INSTALLER_PATIENCE_MS))
         return failed("the receiver found");
     typeSection(SECTION);
-    TrendWindow* trend = fmMain->fmTrend;
+    TrendWindow* trend = mainWindow().fmTrend();
     if (!hold(receiver, 20, false, 3))
         return failed("rest");
     trend->sbWalk->click();

@@ -3,6 +3,7 @@
 // action does must be what its click does, down to the request on the wire.
 #include "ProgramFixture.h"
 #include "ProgramWithUnit.h"
+#include "WindowProbe.h"
 #include "dialogs/About.h"
 #include "dialogs/addr.h"
 #include "dialogs/help.h"
@@ -81,22 +82,22 @@ void tst_Accessibility::actionSendsWhatAClickSends_data()
     auto row = [](const char* name, int threshold, std::function<void()> drive, int code, int param) {
         QTest::newRow(name) << threshold << drive << code << param;
     };
-    row("mode button to alignment", 15, [] { act(fmMain->sbUst); }, 113, 1);
-    row("threshold arrow down", 15, [] { act(fmMain->bbMinus); }, 112, 14);
-    row("threshold arrow up", 7, [] { act(fmMain->bbPlus); }, 112, 8);
+    row("mode button to alignment", 15, [] { act(mainWindow().sbUst()); }, 113, 1);
+    row("threshold arrow down", 15, [] { act(mainWindow().bbMinus()); }, 112, 14);
+    row("threshold arrow up", 7, [] { act(mainWindow().bbPlus()); }, 112, 8);
     row("letter 6, then set", 15, [] {
         whenModal([] {
             act(fmLiter->sb[5]);
             act(fmLiter->bbSet);
         });
-        act(fmMain->bbLiter);
+        act(mainWindow().bbLiter());
     }, 114, 5);
     row("speed range, then set", 15, [] {
         whenModal([] {
             act(fmSkor->sbSkor[2]);
             act(fmSkor->bbSet);
         });
-        act(fmMain->bbSkor);
+        act(mainWindow().bbSkor());
     }, 115, 2);
 }
 
@@ -111,8 +112,8 @@ void tst_Accessibility::actionSendsWhatAClickSends()
     config.threshold = quint8(threshold);
     ProgramWithUnit rig(config);
     QVERIFY(rig.start());
-    QTRY_VERIFY_WITH_TIMEOUT(rig.sim.requests().size() >= 16 && fmMain->sbRabota->Down(), 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(int(fmMain->PosPorog()), threshold, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.sim.requests().size() >= 16 && mainWindow().sbRabota()->Down(), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(mainWindow().unit().FPosPorog), threshold, 5000);
 
     const int mark = rig.sim.requests().size();
     drive();
@@ -127,15 +128,15 @@ void tst_Accessibility::muteToggle()
     ProgramWithUnit rig(config);
     QVERIFY(rig.start());
     // The sound starts muted, as a fresh settings file has it.
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->FlagTr() && fmMain->sbZvonok->isVisible(), 15000);
-    QVERIFY(fmMain->sbZvonok->Down());
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().unit().FFlagTr && mainWindow().sbZvonok()->isVisible(), 15000);
+    QVERIFY(mainWindow().sbZvonok()->Down());
     QVERIFY(!rig.program.alarm()->on);
 
-    act(fmMain->sbZvonok);
-    QVERIFY(!fmMain->sbZvonok->Down());
+    act(mainWindow().sbZvonok());
+    QVERIFY(!mainWindow().sbZvonok()->Down());
     QTRY_VERIFY_WITH_TIMEOUT(rig.program.alarm()->on, 5000);
-    act(fmMain->sbZvonok);
-    QVERIFY(fmMain->sbZvonok->Down());
+    act(mainWindow().sbZvonok());
+    QVERIFY(mainWindow().sbZvonok()->Down());
     QVERIFY(!rig.program.alarm()->on);
 }
 

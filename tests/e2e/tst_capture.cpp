@@ -7,6 +7,7 @@
 #include "ProgramWithUnit.h"
 #include "RequestLog.h"
 #include "SimulatedDetector.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "connection/texts.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-const SessionSample* last() { return fmMain->record->last(); }
+const SessionSample* last() { return mainWindow().record()->last(); }
 
 bool fieldSeen(int value)
 {
@@ -55,23 +56,23 @@ void tst_Capture::recordedSessionPlaysBack()
         config.field = 20;
         ProgramWithUnit rig(config);
         QVERIFY(rig.start());
-        QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->SettingDialogsAllowed(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed(), 15000);
         // Started once the panel is up, as from the trend window: the search is in it all the same.
         QString error;
-        QVERIFY2(fmMain->connection->startCapture(path, &error), qPrintable(error));
+        QVERIFY2(mainWindow().connection()->startCapture(path, &error), qPrintable(error));
         QVERIFY(fieldSeen(20));
-        unit = fmMain->stIzv->text();
-        letter = fmMain->stLiter->text();
-        threshold = fmMain->stPorogMarker->text();
+        unit = mainWindow().stIzv()->text();
+        letter = mainWindow().stLiter()->text();
+        threshold = mainWindow().stPorogMarker()->text();
         rig.sim.state().field = 100;
         QVERIFY(fieldSeen(100));
         // The installer lowers the threshold: a setting in the middle of polling.
-        fmMain->bbMinus->click();
+        mainWindow().bbMinus()->click();
         QTRY_COMPARE_WITH_TIMEOUT(int(rig.sim.state().threshold), 4, 5000);
-        QVERIFY(fmMain->stPorogMarker->text() != threshold);
-        const std::size_t mark = fmMain->record->size();
-        QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > mark + 50, 10000);
-        fmMain->connection->stopCapture();
+        QVERIFY(mainWindow().stPorogMarker()->text() != threshold);
+        const std::size_t mark = mainWindow().record()->size();
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow().record()->size() > mark + 50, 10000);
+        mainWindow().connection()->stopCapture();
         const QList<SimRequest> heard = rig.sim.requests();
         speedCommand = heard.value(indexOfCode(heard, 1)).raw;
         thresholdCommand = heard.value(indexOfCode(heard, 112)).raw;
@@ -109,18 +110,18 @@ void tst_Capture::recordedSessionPlaysBack()
     ProgramFixture program({player.slavePath()});
     program.start();
     QTRY_VERIFY_WITH_TIMEOUT(polling(), 15000);
-    QCOMPARE(fmMain->stIzv->text(), unit);
-    QCOMPARE(fmMain->stLiter->text(), letter);
+    QCOMPARE(mainWindow().stIzv()->text(), unit);
+    QCOMPARE(mainWindow().stLiter()->text(), letter);
     // The threshold the unit reported; the change this program does not make is passed over.
-    QCOMPARE(fmMain->stPorogMarker->text(), threshold);
-    QCOMPARE(fmMain->stBaud->text(), QStringLiteral("57600"));
+    QCOMPARE(mainWindow().stPorogMarker()->text(), threshold);
+    QCOMPARE(mainWindow().stBaud()->text(), QStringLiteral("57600"));
     QVERIFY(fieldSeen(20));
     QVERIFY(fieldSeen(100));
     // Every request the unit answered was one the capture held, at the speed it was recorded.
     for (const SimRequest& r : player.requests())
         QVERIFY(!r.answered || r.baud == 4800 || r.baud == 57600);
     // At its end the capture falls silent, and the program says the link is lost.
-    QTRY_VERIFY_WITH_TIMEOUT(!fmMain->connection->FlagReply(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindow().connection()->FlagReply(), 20000);
     QVERIFY(replay->position() > replay->size() / 2);
 }
 
@@ -130,13 +131,13 @@ void tst_Capture::captureThatCannotBeWritten()
     QVERIFY(rig.startPolling(15000));
     QTemporaryDir dir;
     QString error;
-    QVERIFY(!fmMain->connection->startCapture(dir.path(), &error));  // a folder
+    QVERIFY(!mainWindow().connection()->startCapture(dir.path(), &error));  // a folder
     QVERIFY(error.contains(dir.path()));
-    QVERIFY(!fmMain->connection->startCapture(QStringLiteral("/dev/null"), &error));  // a device
-    QVERIFY(!fmMain->connection->capturing());
+    QVERIFY(!mainWindow().connection()->startCapture(QStringLiteral("/dev/null"), &error));  // a device
+    QVERIFY(!mainWindow().connection()->capturing());
     // Polling goes on as before.
-    const std::size_t mark = fmMain->record->size();
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > mark + 10, 5000);
+    const std::size_t mark = mainWindow().record()->size();
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().record()->size() > mark + 10, 5000);
 }
 
 void tst_Capture::fullDiskStopsTheCapture()
@@ -145,8 +146,8 @@ void tst_Capture::fullDiskStopsTheCapture()
     QVERIFY(rig.startPolling(15000));
     const QString path = rig.program.file(QStringLiteral("full.dcap"));
     QString error;
-    QVERIFY2(fmMain->connection->startCapture(path, &error), qPrintable(error));
-    QSignalSpy failed(fmMain->connection, &DetectorConnection::captureFailed);
+    QVERIFY2(mainWindow().connection()->startCapture(path, &error), qPrintable(error));
+    QSignalSpy failed(mainWindow().connection(), &DetectorConnection::captureFailed);
     {
         const FullDisk full(rlim_t(QFileInfo(path).size()) + 200);
         QVERIFY(failed.wait(10000));
@@ -154,10 +155,10 @@ void tst_Capture::fullDiskStopsTheCapture()
     QCOMPARE(failed.size(), 1);
     QVERIFY(failed.first().first().toString().contains(path));
     QVERIFY(failed.first().first().toString().contains(QString::fromUtf8(WRITE_TOO_LARGE)));
-    QVERIFY(!fmMain->connection->capturing());
+    QVERIFY(!mainWindow().connection()->capturing());
     // Polling goes on, and the capture keeps what reached the disk.
-    const std::size_t mark = fmMain->record->size();
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > mark + 10, 5000);
+    const std::size_t mark = mainWindow().record()->size();
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().record()->size() > mark + 10, 5000);
     QCOMPARE(failed.size(), 1);
     QList<CaptureRecord> records;
     QVERIFY2(readCapture(path, &records, &error), qPrintable(error));
@@ -167,8 +168,8 @@ void tst_Capture::toggleInTheTrendWindow()
 {
     ProgramWithUnit rig;
     QVERIFY(rig.startPolling(15000));
-    fmMain->bbTrend->click();
-    QPushButton* toggle = fmMain->fmTrend->sbCapture;
+    mainWindow().bbTrend()->click();
+    QPushButton* toggle = mainWindow().fmTrend()->sbCapture;
     const QString path = rig.program.file(QStringLiteral("from the window.dcap"));
     const auto answerFileDialog = [&](bool choose) {
         QTimer::singleShot(0, fmMain, [&, choose] {
@@ -184,16 +185,16 @@ void tst_Capture::toggleInTheTrendWindow()
     answerFileDialog(false);
     toggle->click();
     QVERIFY(!toggle->isChecked());
-    QVERIFY(!fmMain->connection->capturing());
+    QVERIFY(!mainWindow().connection()->capturing());
 
     answerFileDialog(true);
     toggle->click();
     QVERIFY(toggle->isChecked());
-    QVERIFY(fmMain->connection->capturing());
-    const std::size_t mark = fmMain->record->size();
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > mark + 20, 5000);
+    QVERIFY(mainWindow().connection()->capturing());
+    const std::size_t mark = mainWindow().record()->size();
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().record()->size() > mark + 20, 5000);
     toggle->click();
-    QVERIFY(!fmMain->connection->capturing());
+    QVERIFY(!mainWindow().connection()->capturing());
     QList<CaptureRecord> records;
     QString error;
     QVERIFY2(readCapture(path, &records, &error), qPrintable(error));

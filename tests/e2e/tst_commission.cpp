@@ -7,6 +7,7 @@
 #include "ProgramWithUnit.h"
 #include "SimulatedDetector.h"
 #include "WhenModal.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "dialogs/liter.h"
 #include "journal/SiteJournal.h"
@@ -46,7 +47,7 @@ constexpr TPosPorog THRESHOLD = 5;  // 1.5 V: the field is over it from 78 on
 
 QString cell(int row, int column)
 {
-    const QTableWidgetItem* item = fmMain->fmTrend->walkPanel->twCrossings->item(row, column);
+    const QTableWidgetItem* item = mainWindow().fmTrend()->walkPanel->twCrossings->item(row, column);
     return item ? item->text() : QString();
 }
 
@@ -56,8 +57,8 @@ bool settled(const std::function<bool()>& unitHolds, int polls)
 {
     if (!QTest::qWaitFor(unitHolds, PATIENCE_MS))
         return false;
-    const std::size_t from = fmMain->record->size();
-    return QTest::qWaitFor([&] { return fmMain->record->size() >= from + std::size_t(polls); }, PATIENCE_MS);
+    const std::size_t from = mainWindow().record()->size();
+    return QTest::qWaitFor([&] { return mainWindow().record()->size() >= from + std::size_t(polls); }, PATIENCE_MS);
 }
 
 // The letter chosen in its dialog by its digit, as an installer does it.
@@ -70,8 +71,8 @@ bool chooseLetter(int letter)
         QTest::keyClick(to, Qt::Key(Qt::Key_0 + letter));
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key_Return);
     });
-    fmMain->bbLiter->click();
-    return dialog.came() && fmMain->Detector.FLit == letter;
+    mainWindow().bbLiter()->click();
+    return dialog.came() && mainWindow().unit().FLit == letter;
 }
 
 // One unit of the pair on the letter given: the receiver a model 22 at address 7 with the
@@ -94,7 +95,7 @@ std::optional<JournalSession> journalled(const SessionRecord& record)
 {
     SiteJournal journal;
     QString error;
-    if (!journal.open(fmMain->journal->path(), &error))
+    if (!journal.open(mainWindow().journal()->path(), &error))
         return std::nullopt;
     for (const JournalSession& s : journal.sessions())
         if (s.startedMs == record.startedAt().toMSecsSinceEpoch() && s.ident == record.unit().ident)
@@ -129,11 +130,11 @@ SimConfig receiverOnTheBench()
 // journal chosen in its file dialog.
 bool polledWithTheJournal(ProgramWithUnit& rig, const QString& journal)
 {
-    if (!rig.startPolling(PATIENCE_MS) || !QTest::qWaitFor([] { return fmMain->SettingDialogsAllowed(); }, PATIENCE_MS))
+    if (!rig.startPolling(PATIENCE_MS) || !QTest::qWaitFor([] { return mainWindow().SettingDialogsAllowed(); }, PATIENCE_MS))
         return false;
-    fmMain->bbTrendClick();
+    mainWindow().bbTrendClick();
     const WhenModal choose = fileDialogAnswer(journal);
-    fmMain->fmTrend->bbSite->click();
+    mainWindow().fmTrend()->bbSite->click();
     return choose.came();
 }
 
@@ -189,22 +190,22 @@ void tst_Commission::pairWithAWalkTest()
     QVERIFY(QFile::link(transmitter.slavePath(), port));
     ProgramFixture program({port});
     program.start();
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->Ident() == IDENT_PERED, PATIENCE_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() >= 3, PATIENCE_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().unit().FIdent == IDENT_PERED, PATIENCE_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().record()->size() >= 3, PATIENCE_MS);
     transmitter.vanish();
     QFile::remove(port);
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->waitingForPort(), PATIENCE_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->waitingForPort(), PATIENCE_MS);
     QVERIFY(QFile::link(receiver.slavePath(), port));
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->Ident() == 22 && fmMain->SettingDialogsAllowed(), PATIENCE_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().unit().FIdent == 22 && mainWindow().SettingDialogsAllowed(), PATIENCE_MS);
 
     // Two units, two sessions; the trend lists both and shows the receiver's.
-    QCOMPARE(fmMain->sessions->size(), std::size_t(2));
-    QVERIFY(fmMain->sessions->at(0)->unit().transmitter() && fmMain->sessions->at(0)->ended());
-    QCOMPARE(fmMain->sessions->at(1).get(), fmMain->record.get());
-    fmMain->bbTrendClick();
-    TrendWindow* trend = fmMain->fmTrend;
+    QCOMPARE(mainWindow().sessions()->size(), std::size_t(2));
+    QVERIFY(mainWindow().sessions()->at(0)->unit().transmitter() && mainWindow().sessions()->at(0)->ended());
+    QCOMPARE(mainWindow().sessions()->at(1).get(), mainWindow().record().get());
+    mainWindow().bbTrendClick();
+    TrendWindow* trend = mainWindow().fmTrend();
     QCOMPARE(trend->cbSession->count(), 2);
-    QCOMPARE(trend->shown(), fmMain->record.get());
+    QCOMPARE(trend->shown(), mainWindow().record().get());
 
     // The walk test: rest first, then three crossings — a clear one, one under the threshold,
     // and one over it in a dip that the unit misses.
@@ -248,8 +249,8 @@ void tst_Commission::pairWithAWalkTest()
     QCOMPARE(trend->walkMissed->count(), 2);
 
     // Each session's file names its unit in every row; a cell holds a value only where measured.
-    const QList<QByteArray> tx = csvRows(*fmMain->sessions->at(0), program.file(QStringLiteral("tx.csv")));
-    const QList<QByteArray> rx = csvRows(*fmMain->record, program.file(QStringLiteral("rx.csv")));
+    const QList<QByteArray> tx = csvRows(*mainWindow().sessions()->at(0), program.file(QStringLiteral("tx.csv")));
+    const QList<QByteArray> rx = csvRows(*mainWindow().record(), program.file(QStringLiteral("rx.csv")));
     QVERIFY(tx.size() > 3 && rx.size() > 20);
     for (const QByteArray& row : tx.mid(1))
         QVERIFY2(row.split(',').mid(1, 1) == QList<QByteArray>{"transmitter"}, row.constData());
@@ -273,7 +274,7 @@ void tst_Commission::pairWithAWalkTest()
     asked.conditions = QStringLiteral("Снег 10 см\nгрунт промёрз");
     const QString path = program.file(QStringLiteral("протокол.pdf"));
     QString error;
-    QVERIFY2(fmMain->writeReport(path, asked, &error), qPrintable(error));
+    QVERIFY2(mainWindow().writeReport(path, asked, &error), qPrintable(error));
     QProcess convert;
     convert.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
     QVERIFY(convert.waitForFinished(30000));
@@ -318,10 +319,10 @@ void tst_Commission::csvCarriesTheSettingsInForce()
     config.threshold = 8;
     ProgramWithUnit rig(config);
     QVERIFY(rig.startPolling(PATIENCE_MS));
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->SettingDialogsAllowed() && fmMain->bbMinus->isEnabled(), PATIENCE_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().SettingDialogsAllowed() && mainWindow().bbMinus()->isEnabled(), PATIENCE_MS);
     QVERIFY(settled([] { return true; }, 5));
     for (int threshold : {7, 6, 5}) {
-        fmMain->bbMinus->click();
+        mainWindow().bbMinus()->click();
         QVERIFY(settled([&] { return rig.sim.state().threshold == threshold; }, 5));
     }
     for (int letter : {4, 6, 2}) {
@@ -342,7 +343,7 @@ void tst_Commission::csvCarriesTheSettingsInForce()
 
     // Every row reads against the setting in force, which changes only in the row of the
     // unit's acknowledgement, and that row says so.
-    const QList<QByteArray> rows = csvRows(*fmMain->record, rig.program.file(QStringLiteral("settings.csv")));
+    const QList<QByteArray> rows = csvRows(*mainWindow().record(), rig.program.file(QStringLiteral("settings.csv")));
     QVERIFY(rows.size() > 30);
     QVERIFY(rows[0].endsWith(",threshold,signal,alarm,relay,supply,lid,letter,range,acknowledged"));
     QStringList thresholds, letters;
@@ -381,9 +382,9 @@ void tst_Commission::recordOfAFailedWalkAfterTheThresholdChanged()
     config.model = 22;
     ProgramWithUnit rig(config);
     QVERIFY(rig.startPolling(PATIENCE_MS));
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->SettingDialogsAllowed() && fmMain->bbMinus->isEnabled(), PATIENCE_MS);
-    fmMain->bbTrendClick();
-    TrendWindow* trend = fmMain->fmTrend;
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().SettingDialogsAllowed() && mainWindow().bbMinus()->isEnabled(), PATIENCE_MS);
+    mainWindow().bbTrendClick();
+    TrendWindow* trend = mainWindow().fmTrend();
     QVERIFY(hold(rig.sim, 20, false, 3));
     trend->sbWalk->click();
     QTRY_VERIFY_WITH_TIMEOUT(hold(rig.sim, 20, false, 1) && !walk().learning(), PATIENCE_MS);
@@ -392,7 +393,7 @@ void tst_Commission::recordOfAFailedWalkAfterTheThresholdChanged()
     QVERIFY(cross(rig.sim, QStringLiteral("У столба"), 140, false));
     trend->sbWalk->click();
     for (int threshold : {6, 5, 4}) {
-        fmMain->bbMinus->click();
+        mainWindow().bbMinus()->click();
         QVERIFY(settled([&] { return rig.sim.state().threshold == threshold; }, 3));
     }
     trend->refresh();
@@ -405,7 +406,7 @@ void tst_Commission::recordOfAFailedWalkAfterTheThresholdChanged()
     asked.site = QStringLiteral("Склад");
     const QString path = rig.program.file(QStringLiteral("протокол.pdf"));
     QString error;
-    QVERIFY2(fmMain->writeReport(path, asked, &error), qPrintable(error));
+    QVERIFY2(mainWindow().writeReport(path, asked, &error), qPrintable(error));
     const QString report = pdfText(path);
     if (report.isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed: scripts/deps.sh installs it");
@@ -440,27 +441,27 @@ void tst_Commission::siteReportTellsTheSite()
     {
         ProgramFixture program({port});
         program.start();
-        QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->Ident() == IDENT_PERED, PATIENCE_MS);
-        fmMain->bbTrendClick();
+        QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().unit().FIdent == IDENT_PERED, PATIENCE_MS);
+        mainWindow().bbTrendClick();
         typeSection(section);
         transmitter.vanish();
         QFile::remove(port);
-        QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->waitingForPort(), PATIENCE_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->waitingForPort(), PATIENCE_MS);
         QVERIFY(QFile::link(receiver.slavePath(), port));
-        QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->Ident() == 22 && fmMain->SettingDialogsAllowed(), PATIENCE_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().unit().FIdent == 22 && mainWindow().SettingDialogsAllowed(), PATIENCE_MS);
         // The transmitter's section is not shown as the receiver's, and the session list names
         // the transmitter by the letter its panel showed.
-        QTRY_COMPARE_WITH_TIMEOUT(fmMain->fmTrend->leSection->text(), QString(), PATIENCE_MS);
-        const QString transmitterItem = fmMain->fmTrend->cbSession->itemText(0);
+        QTRY_COMPARE_WITH_TIMEOUT(mainWindow().fmTrend()->leSection->text(), QString(), PATIENCE_MS);
+        const QString transmitterItem = mainWindow().fmTrend()->cbSession->itemText(0);
         QVERIFY2(transmitterItem.contains(QStringLiteral("литера 3")), qPrintable(transmitterItem));
         typeSection(section);
         {
             const WhenModal choose = fileDialogAnswer(journalPath);
-            fmMain->fmTrend->bbSite->click();
+            mainWindow().fmTrend()->bbSite->click();
             QVERIFY(choose.came());
         }
 
-        TrendWindow* trend = fmMain->fmTrend;
+        TrendWindow* trend = mainWindow().fmTrend();
         QVERIFY(hold(receiver, 20, false, 3));
         trend->sbWalk->click();
         QTRY_VERIFY_WITH_TIMEOUT(hold(receiver, 20, false, 1) && !walk().learning(), PATIENCE_MS);
@@ -519,7 +520,7 @@ void tst_Commission::clearAsksAndKeepsTheWalkAsCleared()
 {
     ProgramWithUnit rig(receiverOnTheBench());
     QVERIFY(polledWithTheJournal(rig, rig.program.file(QStringLiteral("site.journal"))));
-    TrendWindow* trend = fmMain->fmTrend;
+    TrendWindow* trend = mainWindow().fmTrend();
     QVERIFY(hold(rig.sim, 20, false, 3));
     trend->sbWalk->click();
     QTRY_VERIFY_WITH_TIMEOUT(hold(rig.sim, 20, false, 1) && !walk().learning(), PATIENCE_MS);
@@ -549,7 +550,7 @@ void tst_Commission::clearAsksAndKeepsTheWalkAsCleared()
     QVERIFY(cross(rig.sim, QStringLiteral("Низина"), 105, true));
 
     // The journal keeps the cleared walk as cleared, beside the one that stands.
-    const SessionRecord& record = *fmMain->record;
+    const SessionRecord& record = *mainWindow().record();
     QTRY_VERIFY_WITH_TIMEOUT(journalled(record) && journalled(record)->walk.size() == 1, PATIENCE_MS);
     const JournalSession kept = *journalled(record);
     QCOMPARE(kept.walk[0].place, QStringLiteral("Низина"));
@@ -564,14 +565,14 @@ void tst_Commission::certificateTypedOnceWithTheLidSeen()
 {
     ProgramWithUnit rig(receiverOnTheBench());
     QVERIFY(polledWithTheJournal(rig, rig.program.file(QStringLiteral("site.journal"))));
-    TrendWindow* trend = fmMain->fmTrend;
+    TrendWindow* trend = mainWindow().fmTrend();
     typeSection(QStringLiteral("Участок 5"));
 
     // The installer opens the receiver's lid and closes it again; the panel shows both.
     rig.sim.state().stateByte = BIT_KR_MASKA;
-    QTRY_COMPARE_WITH_TIMEOUT(fmMain->paKr->text(), QStringLiteral("открыта"), PATIENCE_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().paKr()->text(), QStringLiteral("открыта"), PATIENCE_MS);
     rig.sim.state().stateByte = 0;
-    QTRY_COMPARE_WITH_TIMEOUT(fmMain->paKr->text(), QStringLiteral("закрыта"), PATIENCE_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().paKr()->text(), QStringLiteral("закрыта"), PATIENCE_MS);
 
     QVERIFY(hold(rig.sim, 20, false, 3));
     trend->sbWalk->click();
@@ -640,7 +641,7 @@ void tst_Commission::certificateTypedOnceWithTheLidSeen()
     QCOMPARE(serial, QStringLiteral("T-0412"));
     QCOMPARE(witness, QStringLiteral("Сидоров С. С."));
     // And the journal keeps them for the section, for another laptop and another day.
-    const SessionRecord& record = *fmMain->record;
+    const SessionRecord& record = *mainWindow().record();
     QTRY_VERIFY_WITH_TIMEOUT(journalled(record) && journalled(record)->certificate.witness == witness, PATIENCE_MS);
     const SectionCertificate kept = journalled(record)->certificate;
     QCOMPARE(kept.receiverSerial, QStringLiteral("R-0413"));
@@ -653,7 +654,7 @@ void tst_Commission::requiredPlacesAndTheBackground()
     ProgramWithUnit rig(receiverOnTheBench());
     const QString journalPath = rig.program.file(QStringLiteral("site.journal"));
     QVERIFY(polledWithTheJournal(rig, journalPath));
-    TrendWindow* trend = fmMain->fmTrend;
+    TrendWindow* trend = mainWindow().fmTrend();
     WalkPanel* panel = trend->walkPanel;
     typeSection(QStringLiteral("Участок 6"));
 
@@ -706,7 +707,7 @@ void tst_Commission::requiredPlacesAndTheBackground()
                   receiverEnd = QStringLiteral("У приёмника (15–20 м), в рост"), crawl = QStringLiteral("Середина участка, ползком");
     QCOMPARE(offered, (QStringList{middle, bent, receiverEnd, crawl}));
     // Kept for the next walk test, on this laptop.
-    QFile settings(fmMain->SettingsFileName());
+    QFile settings(mainWindow().SettingsFileName());
     QVERIFY(settings.open(QIODevice::ReadOnly));
     const QString kept = QString::fromUtf8(settings.readAll());
     QVERIFY2(kept.contains(QStringLiteral("CHECKLIST=Середина участка;upright;1|Середина участка;bent;1|"
@@ -741,7 +742,7 @@ void tst_Commission::requiredPlacesAndTheBackground()
         trend->bbReport->click();
         QVERIFY(asked.came() && saved.came());
     }
-    const SessionRecord& record = *fmMain->record;
+    const SessionRecord& record = *mainWindow().record();
     QTRY_VERIFY_WITH_TIMEOUT(journalled(record) && journalled(record)->walk.size() == 3, PATIENCE_MS);
     const JournalSession inJournal = *journalled(record);
     QCOMPARE(inJournal.places.size(), 4);

@@ -6,6 +6,7 @@
 #include "ProgramWithUnit.h"
 #include "WalkAcross.h"
 #include "WhenModal.h"
+#include "WindowProbe.h"
 #include "look/ProgramStyle.h"
 #include "look/colors.h"
 #include "look/widgets.h"
@@ -63,12 +64,12 @@ void tst_Contrast::addedTextsAndMarksStandOut()
 {
     ProgramWithUnit rig;  // a receiver on duty, threshold 15 (field 154 is its alarm)
     QVERIFY(rig.start());
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->SettingDialogsAllowed() && fmMain->sbRabota->Down(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed() && mainWindow().sbRabota()->Down(), 15000);
 
     // The trend beside the main window on a 1366 × 768 laptop, a walk test with one crossing
     // the unit saw and one it did not.
-    fmMain->bbTrendClick();
-    TrendWindow* trend = fmMain->fmTrend;
+    mainWindow().bbTrendClick();
+    TrendWindow* trend = mainWindow().fmTrend();
     const QSize frame = fmMain->frameGeometry().size() - fmMain->geometry().size();
     const QRect laptop(0, 0, 1366, 768);
     const QRect placed = placeTrend(QRect(QPoint(0, 0), fmMain->frameGeometry().size()), trend->size() + frame, laptop);
@@ -94,14 +95,14 @@ void tst_Contrast::addedTextsAndMarksStandOut()
                                     .arg(table->viewport()->width())));
         }
     // As large as the panel's read-outs.
-    const int readOut = fmMain->stPorogMarker->fontInfo().pixelSize();
+    const int readOut = mainWindow().stPorogMarker()->fontInfo().pixelSize();
     for (const QWidget* w : std::initializer_list<const QWidget*>{table, trend->walkPanel->laVerdict,
                                                                   trend->walkPanel->laAdvice, trend->laRest})
         QVERIFY2(w->fontInfo().pixelSize() >= readOut, qPrintable(w->objectName()));
 
     // The site journal, with the walk test the unit failed.
-    fmMain->openJournal();
-    JournalWindow* journal = fmMain->fmJournal;
+    mainWindow().openJournal();
+    JournalWindow* journal = mainWindow().fmJournal();
     QTRY_VERIFY_WITH_TIMEOUT(journal->twSections->findItems(QString::fromUtf8("НЕ ПРОЙДЕНА"), Qt::MatchStartsWith).size()
                                  == 1,
                              15000);
@@ -109,11 +110,11 @@ void tst_Contrast::addedTextsAndMarksStandOut()
         journal->twSections->findItems(QString::fromUtf8("НЕ ПРОЙДЕНА"), Qt::MatchStartsWith).first();
 
     // A note of our own in the panel's note line: the speed the unit refused.
-    fmMain->ShowSpeedRefused(115200);
+    mainWindow().ShowSpeedRefused(115200);
 
     QList<Measured> texts{
-        {"note line (letters, speed, end of recording)", inkOf(fmMain->stPered), groundOf(fmMain->stPered)},
-        {"ports refused on the start page", inkOf(fmMain->stPortTrouble), groundOf(fmMain->stPortTrouble)},
+        {"note line (letters, speed, end of recording)", inkOf(mainWindow().stPered()), groundOf(mainWindow().stPered())},
+        {"ports refused on the start page", inkOf(mainWindow().stPortTrouble()), groundOf(mainWindow().stPortTrouble())},
         {"walk verdict, not passed", inkOf(trend->walkPanel->laVerdict), groundOf(trend->walkPanel->laVerdict)},
         {"walk advice", inkOf(trend->walkPanel->laAdvice), groundOf(trend->walkPanel->laAdvice)},
         {"trend figures", inkOf(trend->laRest), groundOf(trend->laRest)},

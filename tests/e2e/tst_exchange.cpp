@@ -5,6 +5,7 @@
 #include "ProgramWithUnit.h"
 #include "RequestLog.h"
 #include "SimulatedDetector.h"
+#include "WindowProbe.h"
 #include "connection/DetectorLink.h"
 #include "connection/ReplyTimer.h"
 #include "connection/texts.h"
@@ -16,7 +17,7 @@
 
 namespace {
 // The window's exchange, driven by hand.
-DetectorLink* theLink() { return ConnectionProbe::link(fmMain->connection); }
+DetectorLink* theLink() { return ConnectionProbe::link(mainWindow().connection()); }
 
 const QList<int> kIdentification{100, 38, 104, 102, 105, 103, 4};
 const QList<int> kDuty{4, 107, 101, 107, 103, 107, 106, 107};
@@ -72,8 +73,8 @@ void tst_Exchange::receiverInDutyMode()
     }
     for (int i = 10; i < 25; ++i)  // the alarm query is every second request
         QCOMPARE(r[i].code == 107, i % 2 == 0);
-    QVERIFY(fmMain->connection->FlagReply());
-    QCOMPARE(fmMain->stBaud->text(), QString::number(baud));
+    QVERIFY(mainWindow().connection()->FlagReply());
+    QCOMPARE(mainWindow().stBaud()->text(), QString::number(baud));
 }
 
 void tst_Exchange::transmitter()
@@ -89,7 +90,7 @@ void tst_Exchange::transmitter()
         QCOMPARE(q.baud, 4800);
     QCOMPARE(theLink()->tiTimeWaitRepl->interval(), 1000);
     QVERIFY(!logLines().contains(QString::fromUtf8(LOG_SUCCESS)));
-    QCOMPARE(fmMain->stBaud->text(), QStringLiteral("4800"));
+    QCOMPARE(mainWindow().stBaud()->text(), QStringLiteral("4800"));
 }
 
 void tst_Exchange::settingsTakeTheirTurn()
@@ -103,7 +104,7 @@ void tst_Exchange::settingsTakeTheirTurn()
     const int mark = rig.sim.requests().size();
     TDispObmen& DispObmen = programDispatcher();
     DispObmen.FlagSetPorog.raise(9);
-    DispObmen.FlagSetLiter.raise(fmMain->Detector.FLit);
+    DispObmen.FlagSetLiter.raise(mainWindow().unit().FLit);
     DispObmen.FlagSetPorog.raise(6);
     QTRY_VERIFY_WITH_TIMEOUT(rig.sim.requests().size() >= mark + 6, 5000);
     const QList<SimRequest> r = rig.sim.requests();
@@ -148,13 +149,13 @@ void tst_Exchange::lateReplyAfterSearchIsDropped()
     TDispObmen& DispObmen = programDispatcher();
     TReceiver& Receiver = programReceiver();
     DispObmen.Init();  // identification kind, search not running
-    const auto porog = fmMain->Detector.FPosPorog;
+    const auto porog = mainWindow().unit().FPosPorog;
     Receiver.ClearRe();
     Receiver.SetWaitByteCount(8);
     Receiver.SetWaitByteCountDub(8);
     const QByteArray reply("!660369\r");
     theLink()->COMPReceiveData(theLink()->COMP, reinterpret_cast<const std::uint8_t*>(reply.constData()), 8);
-    QCOMPARE(fmMain->Detector.FPosPorog, porog);  // not decoded
+    QCOMPARE(mainWindow().unit().FPosPorog, porog);  // not decoded
     QVERIFY(!theLink()->tiTimeWaitRepl->isEnabled());  // and nothing sent
     QCOMPARE(int(DispObmen.SerialIndex()), 0);
 }
@@ -179,7 +180,7 @@ void tst_Exchange::detectorIgnoringSpeedChange()
     clock.start();
     QVERIFY(rig.start());
     QTRY_VERIFY_WITH_TIMEOUT(queryDeadline >= 0, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(!fmMain->connection->FlagReply(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindow().connection()->FlagReply(), 5000);
     // The reply timer was started by the speed command and not restarted by the query that
     // followed it at the new speed (a restart would move the deadline by the command's wire time
     // and more).

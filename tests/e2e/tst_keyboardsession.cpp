@@ -5,6 +5,7 @@
 #include "RequestLog.h"
 #include "WalkAcross.h"
 #include "WhenModal.h"
+#include "WindowProbe.h"
 #include "dialogs/liter.h"
 #include "dialogs/skor.h"
 #include "look/widgets.h"
@@ -106,44 +107,44 @@ void tst_KeyboardSession::wholeSessionByKeys()
 {
     ProgramWithUnit rig;  // a receiver in duty mode: letter 1, the fastest range, threshold 15
     QVERIFY(rig.start());
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->SettingDialogsAllowed() && fmMain->sbRabota->Down(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed() && mainWindow().sbRabota()->Down(), 15000);
     QVERIFY(activate(fmMain));
     const int mark = rig.sim.requests().size();
 
     // Alignment and back to duty, by the keys the mode buttons' tooltips name.
-    QCOMPARE(fmMain->sbUst->toolTip(), QString::fromUtf8("Юстировка (F4)"));
-    QCOMPARE(fmMain->sbRabota->toolTip(), QString::fromUtf8("Порог (F2)"));
+    QCOMPARE(mainWindow().sbUst()->toolTip(), QString::fromUtf8("Юстировка (F4)"));
+    QCOMPARE(mainWindow().sbRabota()->toolTip(), QString::fromUtf8("Порог (F2)"));
     press(Qt::Key_F4);
-    QVERIFY(fmMain->sbUst->Down() && !fmMain->sbRabota->Down());
+    QVERIFY(mainWindow().sbUst()->Down() && !mainWindow().sbRabota()->Down());
     QTRY_COMPARE_WITH_TIMEOUT(int(rig.sim.state().mode), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(fmMain->Rejim(), ust, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().unit().FRejim, ust, 5000);
     press(Qt::Key_F2);
-    QVERIFY(fmMain->sbRabota->Down() && !fmMain->sbUst->Down());
+    QVERIFY(mainWindow().sbRabota()->Down() && !mainWindow().sbUst()->Down());
     QTRY_COMPARE_WITH_TIMEOUT(int(rig.sim.state().mode), 0, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(fmMain->Rejim(), dej, 5000);
-    QVERIFY(fmMain->bbPlus->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().unit().FRejim, dej, 5000);
+    QVERIFY(mainWindow().bbPlus()->isEnabled());
 
     // Tab to the threshold scale, one step down.
-    for (int i = 0; i < 10 && QApplication::focusWidget() != fmMain->pbPorogMarker; ++i)
+    for (int i = 0; i < 10 && QApplication::focusWidget() != mainWindow().pbPorogMarker(); ++i)
         press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(fmMain->pbPorogMarker));
-    const QString thresholdAt15 = fmMain->stPorogMarker->text();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mainWindow().pbPorogMarker()));
+    const QString thresholdAt15 = mainWindow().stPorogMarker()->text();
     press(Qt::Key_Down);
     QTRY_COMPARE_WITH_TIMEOUT(int(rig.sim.state().threshold), 14, 5000);
-    QCOMPARE(int(fmMain->PosPorog()), 14);
-    QVERIFY(fmMain->stPorogMarker->text() != thresholdAt15);
+    QCOMPARE(int(mainWindow().unit().FPosPorog), 14);
+    QVERIFY(mainWindow().stPorogMarker()->text() != thresholdAt15);
 
     // The letter: 5, one to the right, Enter. While the dialog greys the window out, the
     // range's key opens nothing.
     QStringList letterShown;
     bool rangeOpened = true;
-    QSignalSpy rangeClicks(fmMain->bbSkor, &QAbstractButton::clicked);
+    QSignalSpy rangeClicks(mainWindow().bbSkor(), &QAbstractButton::clicked);
     WhenModal letter([&](QWidget* dlg) {
         QCOMPARE(dlg, static_cast<QWidget*>(fmLiter));
         QVERIFY(activate(dlg));
         for (int key : {Qt::Key_5, Qt::Key_Right}) {
             press(key);
-            letterShown << fmMain->stLiter->text();
+            letterShown << mainWindow().stLiter()->text();
         }
         {
             WhenModal stray([](QWidget*) {}, dlg);
@@ -158,7 +159,7 @@ void tst_KeyboardSession::wholeSessionByKeys()
     QCOMPARE(letterShown, (QStringList{"5", "6"}));
     QVERIFY(!rangeOpened);
     QCOMPARE(rangeClicks.count(), 0);
-    QCOMPARE(fmMain->stLiter->text(), QStringLiteral("6"));
+    QCOMPARE(mainWindow().stLiter()->text(), QStringLiteral("6"));
     QTRY_COMPARE_WITH_TIMEOUT(int(rig.sim.state().letterIndex), 5, 5000);
     QVERIFY(activate(fmMain));
 
@@ -168,14 +169,14 @@ void tst_KeyboardSession::wholeSessionByKeys()
         QVERIFY(activate(dlg));
         for (int key : {Qt::Key_3, Qt::Key_Left}) {
             press(key);
-            rangeShown << fmMain->stSkor->text();
+            rangeShown << mainWindow().stSkor()->text();
         }
         press(Qt::Key_Return);
     });
     press(Qt::Key_F7);
     QVERIFY(range.came());
     QCOMPARE(rangeShown, (QStringList{QString::fromUtf8("0,1...1 м/с"), QString::fromUtf8("0,1...4 м/с")}));
-    QCOMPARE(fmMain->stSkor->text(), QString::fromUtf8("0,1...4 м/с"));
+    QCOMPARE(mainWindow().stSkor()->text(), QString::fromUtf8("0,1...4 м/с"));
     QTRY_COMPARE_WITH_TIMEOUT(int(rig.sim.state().speedIndex), 1, 5000);
     QVERIFY(activate(fmMain));
 
@@ -196,7 +197,7 @@ void tst_KeyboardSession::wholeSessionByKeys()
 
     // The trend opens and takes the keyboard.
     press(Qt::Key_F9);
-    TrendWindow* trend = fmMain->fmTrend;
+    TrendWindow* trend = mainWindow().fmTrend();
     QVERIFY(trend && trend->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(trend), 5000);
 
@@ -231,7 +232,7 @@ void tst_KeyboardSession::wholeSessionByKeys()
     // The site journal by its key, beside the trend; the failed walk test is in it. Its
     // table too is one stop on the way round, and Escape closes it.
     pressKeyOf(trend->bbJournal);
-    JournalWindow* journal = fmMain->fmJournal;
+    JournalWindow* journal = mainWindow().fmJournal();
     QVERIFY(journal && journal->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(journal), 5000);
     QVERIFY(!journal->frameGeometry().intersects(trend->frameGeometry()));

@@ -2,6 +2,7 @@
 // until they match.
 #include "ProgramFixture.h"
 #include "SimulatedDetector.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "look/state_texts.h"
@@ -19,7 +20,7 @@ QString pairNote(int transmitter, int receiver)
     return QString::fromUtf8(PAIR_LETTER_NOTE).arg(transmitter).arg(receiver);
 }
 
-bool noteShows(const QString& text) { return fmMain->stPered->isVisibleTo(fmMain) && fmMain->stPered->text() == text; }
+bool noteShows(const QString& text) { return mainWindow().stPered()->isVisibleTo(fmMain) && mainWindow().stPered()->text() == text; }
 
 }  // namespace
 
@@ -68,31 +69,31 @@ void tst_Pair::receiverAfterItsTransmitter()
     program.start();
     QTRY_VERIFY_WITH_TIMEOUT(polling(), PATIENCE_MS);
     if (transmitterFirst) {
-        QCOMPARE(*fmMain->connection->pairLetter(), transmitterLetter);
+        QCOMPARE(*mainWindow().connection()->pairLetter(), transmitterLetter);
         transmitter.vanish();
         QFile::remove(port);
-        QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->waitingForPort(), PATIENCE_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->waitingForPort(), PATIENCE_MS);
         QVERIFY(QFile::link(receiver.slavePath(), port));
-        QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->Ident() != IDENT_PERED, PATIENCE_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().unit().FIdent != IDENT_PERED, PATIENCE_MS);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(int(fmMain->Detector.FLit), receiverLetter, PATIENCE_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(int(mainWindow().unit().FLit), receiverLetter, PATIENCE_MS);
 
     if (!transmitterFirst || transmitterLetter == receiverLetter) {
         // A few polls more: nothing is said.
         const int seen = int(receiver.requests().size());
         QTRY_VERIFY_WITH_TIMEOUT(receiver.requests().size() > seen + 16, PATIENCE_MS);
-        QVERIFY(!fmMain->stPered->isVisibleTo(fmMain));
+        QVERIFY(!mainWindow().stPered()->isVisibleTo(fmMain));
         return;
     }
     QTRY_VERIFY_WITH_TIMEOUT(noteShows(pairNote(transmitterLetter, receiverLetter)), PATIENCE_MS);
 
     // The installer sets the receiver's letter, as the letter dialog hands it back: the note goes.
-    fmMain->connection->setLetter(TLitera(transmitterLetter));
-    QVERIFY(!fmMain->stPered->isVisibleTo(fmMain));
+    mainWindow().connection()->setLetter(TLitera(transmitterLetter));
+    QVERIFY(!mainWindow().stPered()->isVisibleTo(fmMain));
     QTRY_COMPARE_WITH_TIMEOUT(int(receiver.state().letterIndex), transmitterLetter - 1, PATIENCE_MS);
     const int seen = int(receiver.requests().size());
     QTRY_VERIFY_WITH_TIMEOUT(receiver.requests().size() > seen + 16, PATIENCE_MS);
-    QVERIFY(!fmMain->stPered->isVisibleTo(fmMain));
+    QVERIFY(!mainWindow().stPered()->isVisibleTo(fmMain));
 }
 
 QTEST_MAIN(tst_Pair)

@@ -6,6 +6,7 @@
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "ProgramWithUnit.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "connection/ReplyTimer.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-const SessionSample* last() { return fmMain->record->last(); }
+const SessionSample* last() { return mainWindow().record()->last(); }
 
 bool seen(const std::function<bool(const SessionSample&)>& what)
 {
@@ -57,7 +58,7 @@ QStringList csvLines(const QString& path)
 QStringList sessionCsv(const QString& path)
 {
     QString error;
-    if (!writeSessionCsv(*fmMain->record, path, &error))
+    if (!writeSessionCsv(*mainWindow().record(), path, &error))
         qWarning("%s", qPrintable(error));
     return csvLines(path);
 }
@@ -92,8 +93,8 @@ struct Facts {
 
 Facts facts()
 {
-    return {fmMain->stIzv->text(), fmMain->stVersPr->text(), fmMain->stAddr->text(), fmMain->stLiter->text(),
-            fmMain->stPorogMarker->text(), fmMain->Detector.FRejim};
+    return {mainWindow().stIzv()->text(), mainWindow().stVersPr()->text(), mainWindow().stAddr()->text(), mainWindow().stLiter()->text(),
+            mainWindow().stPorogMarker()->text(), mainWindow().unit().FRejim};
 }
 
 char* toString(const Facts& f)
@@ -134,7 +135,7 @@ namespace {
 // The trend over the whole session: its crossing count and the peaks it marks.
 void trendOfSession(QString* crossings, QList<QPointF>* peaks)
 {
-    TrendWindow* trend = fmMain->fmTrend;
+    TrendWindow* trend = mainWindow().fmTrend();
     trend->setSpan(TrendWindow::SPANS[2]);
     *crossings = trend->laCrossings->text();
     *peaks = trend->crossingPeaks->points();
@@ -145,7 +146,7 @@ QString recordText(const QString& path)
     ReportFacts asked;
     asked.site = QStringLiteral("Склад");
     QString error;
-    if (!fmMain->writeReport(path, asked, &error))
+    if (!mainWindow().writeReport(path, asked, &error))
         return error;
     return pdfText(path);
 }
@@ -167,7 +168,7 @@ bool chooseLetter(SimulatedDetector& unit, int letter)
         fmLiter->sb[letter - 1]->click();
         fmLiter->bbSet->click();
     });
-    fmMain->bbLiter->click();
+    mainWindow().bbLiter()->click();
     return QTest::qWaitFor([&] { return unit.state().letterIndex == letter - 1; }, 5000);
 }
 
@@ -175,7 +176,7 @@ bool lowerThreshold(SimulatedDetector& unit, int steps)
 {
     const int to = unit.state().threshold - steps;
     for (int i = 0; i < steps; ++i)
-        fmMain->bbMinus->click();
+        mainWindow().bbMinus()->click();
     return QTest::qWaitFor([&] { return unit.state().threshold == to; }, 5000)
            && seen([to](const SessionSample& s) { return s.holds(ValueThreshold) && s.threshold == to; });
 }
@@ -192,18 +193,18 @@ void tst_Play::initTestCase()
     config.field = 20;
     ProgramWithUnit rig(config);
     QVERIFY(rig.start());
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->SettingDialogsAllowed(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed(), 15000);
     // Settled on site before the capture began: 1.6 V (over it from 83 on), letter 5. The
     // capture holds the search and the first polls before them, then a gap, in which they
     // were set.
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > 60, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().record()->size() > 60, 15000);
     QVERIFY(lowerThreshold(rig.sim, 2));
     QVERIFY(chooseLetter(rig.sim, 5));
-    const std::size_t settled = fmMain->record->size();
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > settled + 10, 15000);
+    const std::size_t settled = mainWindow().record()->size();
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().record()->size() > settled + 10, 15000);
     QString error;
-    QVERIFY2(fmMain->connection->startCapture(FSite.capture, &error), qPrintable(error));
-    FSite.captureFirst = fmMain->record->size() + 1;
+    QVERIFY2(mainWindow().connection()->startCapture(FSite.capture, &error), qPrintable(error));
+    FSite.captureFirst = mainWindow().record()->size() + 1;
 
     QVERIFY(walkThrough(rig.sim, 100));
     QVERIFY(walkThrough(rig.sim, 88));  // over 1.6 V, not over 1.8 V
@@ -212,22 +213,22 @@ void tst_Play::initTestCase()
     QVERIFY(lowerThreshold(rig.sim, 2));  // 1.4 V: over it from 72 on
     QVERIFY(walkThrough(rig.sim, 78));    // over 1.4 V, not over 1.6 V
     // An alignment stretch with its strongest signal, well before the end.
-    fmMain->sbUst->click();
+    mainWindow().sbUst()->click();
     rig.sim.state().signal = 120;
     QVERIFY(seen([](const SessionSample& s) { return s.mode == ust && s.signalKnown() && s.signal == 120; }));
     rig.sim.state().signal = 90;
     QVERIFY(seen([](const SessionSample& s) { return s.mode == ust && s.signal == 90; }));
-    const std::uint32_t strongest = fmMain->record->alignment().maxMs;
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->elapsedMs() > strongest + 3000, 10000);
-    fmMain->sbRabota->click();
+    const std::uint32_t strongest = mainWindow().record()->alignment().maxMs;
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().record()->elapsedMs() > strongest + 3000, 10000);
+    mainWindow().sbRabota()->click();
     QVERIFY(seen([](const SessionSample& s) { return s.mode == dej && s.fieldKnown(); }));
     QVERIFY(walkThrough(rig.sim, 100));
-    const std::size_t mark = fmMain->record->size();
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > mark + 20, 10000);
-    fmMain->connection->stopCapture();
+    const std::size_t mark = mainWindow().record()->size();
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().record()->size() > mark + 20, 10000);
+    mainWindow().connection()->stopCapture();
 
     FSite.csv = sessionCsv(FDir.filePath(QStringLiteral("live.csv")));
-    fmMain->bbTrend->click();
+    mainWindow().bbTrend()->click();
     trendOfSession(&FSite.crossings, &FSite.peaks);
     FSite.record = recordText(FDir.filePath(QStringLiteral("live.pdf")));
     QCOMPARE(FSite.crossings, QString::fromUtf8(STAT_CROSSINGS).arg(4));
@@ -248,13 +249,13 @@ void tst_Play::playbackRecordsTheInstallersSession()
         config.field = 20;
         ProgramWithUnit rig(config);
         QVERIFY(rig.start());
-        QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->SettingDialogsAllowed(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > 40, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow().record()->size() > 40, 15000);
         // Started mid-session: the search is kept, then a gap, then the live part, which
         // begins with the request after the one in flight now.
         QString error;
-        QVERIFY2(fmMain->connection->startCapture(capture, &error), qPrintable(error));
-        liveFirst = fmMain->record->size() + 1;
+        QVERIFY2(mainWindow().connection()->startCapture(capture, &error), qPrintable(error));
+        liveFirst = mainWindow().record()->size() + 1;
 
         rig.sim.state().field = 100;
         QVERIFY(seen([](const SessionSample& s) { return s.fieldKnown() && s.field == 100; }));
@@ -263,48 +264,48 @@ void tst_Play::playbackRecordsTheInstallersSession()
             fmLiter->sb[4]->click();
             fmLiter->bbSet->click();
         });
-        fmMain->bbLiter->click();
+        mainWindow().bbLiter()->click();
         QTRY_COMPARE_WITH_TIMEOUT(int(rig.sim.state().letterIndex), 4, 5000);
         // An alignment stretch, and back on duty.
-        fmMain->sbUst->click();
+        mainWindow().sbUst()->click();
         QVERIFY(seen([](const SessionSample& s) { return s.mode == ust && s.signalKnown(); }));
         rig.sim.state().signal = 120;
         QVERIFY(seen([](const SessionSample& s) { return s.mode == ust && s.signal == 120; }));
-        fmMain->sbRabota->click();
+        mainWindow().sbRabota()->click();
         QVERIFY(seen([](const SessionSample& s) { return s.mode == dej; }));
         // An alarm raised and cleared.
         rig.sim.state().alarm = true;
         QVERIFY(seen([](const SessionSample& s) { return s.alarm(); }));
         rig.sim.state().alarm = false;
         QVERIFY(seen([](const SessionSample& s) { return !s.alarm(); }));
-        const std::size_t mark = fmMain->record->size();
-        QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->size() > mark + 20, 10000);
+        const std::size_t mark = mainWindow().record()->size();
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow().record()->size() > mark + 20, 10000);
         // Stopped with a request on its way: its reply is the live session's, not the capture's.
-        fmMain->connection->stopCapture();
-        liveEnd = fmMain->record->size();
+        mainWindow().connection()->stopCapture();
+        liveEnd = mainWindow().record()->size();
         liveFacts = facts();
         live = csvRows(dir.filePath(QStringLiteral("live.csv")));
     }
     QCOMPARE(liveFacts.letter, QStringLiteral("5"));
 
     ProgramFixture program;
-    QSignalSpy finished(fmMain->connection, &DetectorConnection::playbackFinished);
+    QSignalSpy finished(mainWindow().connection(), &DetectorConnection::playbackFinished);
     program.start({QStringLiteral("--play"), capture, QStringLiteral("--pace"), QStringLiteral("max")});
     QVERIFY(fmMain->windowTitle().contains(QStringLiteral("installer.dcap")));
     QVERIFY(finished.wait(60000));
-    QVERIFY(fmMain->connection->FlagReply());
+    QVERIFY(mainWindow().connection()->FlagReply());
     QCOMPARE(facts(), liveFacts);
-    QCOMPARE(fmMain->stBaud->text(), QStringLiteral("57600"));
-    QCOMPARE(fmMain->stPered->text(), QString::fromUtf8(PLAY_ENDED));
+    QCOMPARE(mainWindow().stBaud()->text(), QStringLiteral("57600"));
+    QCOMPARE(mainWindow().stPered()->text(), QString::fromUtf8(PLAY_ENDED));
     // Nothing that would send can be used, and no search is offered.
-    QVERIFY(fmMain->bbLiter->isHidden() && fmMain->bbSkor->isHidden() && fmMain->bbAddr->isHidden());
-    QVERIFY(!fmMain->sbRabota->isEnabled() && !fmMain->sbUst->isEnabled() && !fmMain->bbPlus->isEnabled());
-    QVERIFY(fmMain->bbFind->isHidden());
+    QVERIFY(mainWindow().bbLiter()->isHidden() && mainWindow().bbSkor()->isHidden() && mainWindow().bbAddr()->isHidden());
+    QVERIFY(!mainWindow().sbRabota()->isEnabled() && !mainWindow().sbUst()->isEnabled() && !mainWindow().bbPlus()->isEnabled());
+    QVERIFY(mainWindow().bbFind()->isHidden());
 
     // The first polls, kept with the search, then the live part after the gap.
     std::size_t gap = 0;
-    for (std::size_t i = 1; i < fmMain->record->size() && !gap; ++i)
-        if (fmMain->record->at(i).afterGap())
+    for (std::size_t i = 1; i < mainWindow().record()->size() && !gap; ++i)
+        if (mainWindow().record()->at(i).afterGap())
             gap = i;
     QVERIFY(gap > 0);
     const QStringList played = csvRows(program.file(QStringLiteral("played.csv")));
@@ -319,15 +320,15 @@ void tst_Play::playbackRecordsTheInstallersSession()
 void tst_Play::playbackShowsTheSitesTimesAndSettings()
 {
     ProgramFixture program;
-    QSignalSpy finished(fmMain->connection, &DetectorConnection::playbackFinished);
+    QSignalSpy finished(mainWindow().connection(), &DetectorConnection::playbackFinished);
     program.start({QStringLiteral("--play"), FSite.capture, QStringLiteral("--pace"), QStringLiteral("max")});
     QVERIFY(finished.wait(60000));
 
     // Row for row the site's session: the kept search and first polls, then the live part.
     const QStringList played = sessionCsv(program.file(QStringLiteral("played.csv")));
     std::size_t gap = 0;
-    for (std::size_t i = 1; i < fmMain->record->size() && !gap; ++i)
-        if (fmMain->record->at(i).afterGap())
+    for (std::size_t i = 1; i < mainWindow().record()->size() && !gap; ++i)
+        if (mainWindow().record()->at(i).afterGap())
             gap = i;
     QVERIFY(gap > 0);
     const QStringList live = FSite.csv.mid(0, int(gap)) + FSite.csv.mid(int(FSite.captureFirst));
@@ -344,7 +345,7 @@ void tst_Play::playbackShowsTheSitesTimesAndSettings()
 
     // The trend counts and marks the crossings the site's did, where it did.
     QTest::keyClick(fmMain, Qt::Key_F9);
-    QVERIFY(fmMain->fmTrend && fmMain->fmTrend->isVisible());
+    QVERIFY(mainWindow().fmTrend() && mainWindow().fmTrend()->isVisible());
     QString crossings;
     QList<QPointF> peaks;
     trendOfSession(&crossings, &peaks);
@@ -402,29 +403,29 @@ void tst_Play::cutCaptureEndsAsTheRecordingEnds()
     }
 
     ProgramFixture program;
-    QSignalSpy finished(fmMain->connection, &DetectorConnection::playbackFinished);
-    QSignalSpy lost(fmMain->connection, &DetectorConnection::linkLost);
+    QSignalSpy finished(mainWindow().connection(), &DetectorConnection::playbackFinished);
+    QSignalSpy lost(mainWindow().connection(), &DetectorConnection::linkLost);
     program.start({QStringLiteral("--play"), cut, QStringLiteral("--pace"), QStringLiteral("max")});
     QVERIFY(finished.wait(60000));
     const int lostInRecording = lost.size();
     // Nothing is left to say otherwise: no wait of this computer's runs on.
-    QVERIFY(!ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->isEnabled());
-    QTest::qWait(ConnectionProbe::link(fmMain->connection)->tiTimeWaitRepl->interval() + 500);
+    QVERIFY(!ConnectionProbe::link(mainWindow().connection())->tiTimeWaitRepl->isEnabled());
+    QTest::qWait(ConnectionProbe::link(mainWindow().connection())->tiTimeWaitRepl->interval() + 500);
     QCOMPARE(lost.size(), lostInRecording);
     QVERIFY(fmMain->windowTitle().endsWith(QStringLiteral("(закончилась)")));
     if (inGap) {
-        QVERIFY(fmMain->paInit->isVisible());
-        QCOMPARE(fmMain->stMessage->text(), QString::fromUtf8(PLAY_ENDED));
+        QVERIFY(mainWindow().paInit()->isVisible());
+        QCOMPARE(mainWindow().stMessage()->text(), QString::fromUtf8(PLAY_ENDED));
     } else {
-        QVERIFY(fmMain->paKn->isVisible());
-        QCOMPARE(fmMain->stPered->text(), QString::fromUtf8(PLAY_ENDED));
+        QVERIFY(mainWindow().paKn()->isVisible());
+        QCOMPARE(mainWindow().stPered()->text(), QString::fromUtf8(PLAY_ENDED));
     }
 
     // The trend opens from the keyboard after the end, and its CSV is saved.
     fmMain->activateWindow();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(fmMain), 5000);
     QTest::keyClick(fmMain, Qt::Key_F9);
-    QVERIFY(fmMain->fmTrend && fmMain->fmTrend->isVisible());
+    QVERIFY(mainWindow().fmTrend() && mainWindow().fmTrend()->isVisible());
     const QString path = program.file(QStringLiteral("after the end.csv"));
     QTimer::singleShot(0, fmMain, [&] {
         if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
@@ -432,7 +433,7 @@ void tst_Play::cutCaptureEndsAsTheRecordingEnds()
             QMetaObject::invokeMethod(files, "accept");
         }
     });
-    fmMain->fmTrend->bbSaveCsv->click();
+    mainWindow().fmTrend()->bbSaveCsv->click();
     const QStringList saved = csvLines(path);
     QVERIFY(saved.size() > 20);
     // The recording's last poll at the site's time: the last before the gap, or a moment

@@ -3,6 +3,7 @@
 // at the cable's far end, the adapter left in the laptop, is found while the countdown runs.
 #include "ProgramFixture.h"
 #include "SimulatedDetector.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "connection/texts.h"
 
@@ -71,10 +72,10 @@ void tst_PlugAndGo::unitPluggedInWhileTheStartPageShows()
     QVERIFY(empty.open());
     StablePort port;
     ProgramFixture program(otherPort ? QStringList{empty.slavePath(), port.path()} : QStringList{});
-    QSignalSpy failed(fmMain->connection, &DetectorConnection::searchFailed);
+    QSignalSpy failed(mainWindow().connection(), &DetectorConnection::searchFailed);
     program.start();
     QVERIFY(failed.wait(PATIENCE_MS));
-    QCOMPARE(fmMain->stMessage->text(), text(otherPort ? MSG_NOT_FOUND : MSG_NO_PORTS));
+    QCOMPARE(mainWindow().stMessage()->text(), text(otherPort ? MSG_NOT_FOUND : MSG_NO_PORTS));
     const int emptyRequests = int(empty.requests().size());
 
     SimConfig config;
@@ -85,7 +86,7 @@ void tst_PlugAndGo::unitPluggedInWhileTheStartPageShows()
     if (!otherPort)  // the system lists its first port
         qputenv("DORVIK_SERIAL_PORTS", port.path().toLocal8Bit());
     QTRY_VERIFY_WITH_TIMEOUT(polling(), PATIENCE_MS);
-    QCOMPARE(fmMain->connection->portName(), port.path());
+    QCOMPARE(mainWindow().connection()->portName(), port.path());
     // The port plugged in is tried first; the empty one is not waited for again.
     QCOMPARE(logLines().value(2), text(LOG_ATTEMPT) + port.path());
     QCOMPARE(int(empty.requests().size()), emptyRequests);
@@ -97,32 +98,32 @@ void tst_PlugAndGo::unpluggedUnitAwaitedOnItsPort()
     auto unit = std::make_unique<SimulatedDetector>();
     QVERIFY(unit->open() && port.pointTo(unit->slavePath()));
     ProgramFixture program({port.path()});
-    QSignalSpy lost(fmMain->connection, &DetectorConnection::linkLost),
-        started(fmMain->connection, &DetectorConnection::searchStarted);
+    QSignalSpy lost(mainWindow().connection(), &DetectorConnection::linkLost),
+        started(mainWindow().connection(), &DetectorConnection::searchStarted);
     program.start();
     QTRY_VERIFY_WITH_TIMEOUT(polling(), PATIENCE_MS);
 
     unit->vanish();
     port.unplug();
     QVERIFY(lost.wait(PATIENCE_MS));
-    QCOMPARE(fmMain->stMessage->text(), text(MSG_LINK_LOST));
-    QCOMPARE(fmMain->stText->text(), text(C_PORT_GONE).arg(port.path()));
+    QCOMPARE(mainWindow().stMessage()->text(), text(MSG_LINK_LOST));
+    QCOMPARE(mainWindow().stText()->text(), text(C_PORT_GONE).arg(port.path()));
     // The countdown runs, for whatever may be on another port.
-    QVERIFY(fmMain->leRepair->isEnabled());
-    QVERIFY(!fmMain->bbFind->isEnabled());
-    QVERIFY(fmMain->connection->tiRepair->isActive());
+    QVERIFY(mainWindow().leRepair()->isEnabled());
+    QVERIFY(!mainWindow().bbFind()->isEnabled());
+    QVERIFY(mainWindow().connection()->tiRepair->isActive());
     QCOMPARE(program.readFile(text(REPORT_FILE)).count("\r\n"), 1);
     const int searches = int(started.size());
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->CountTiRepair() <= 10, PATIENCE_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->CountTiRepair() <= 10, PATIENCE_MS);
     QCOMPARE(int(started.size()), searches);
-    QCOMPARE(fmMain->stMessage->text(), text(MSG_LINK_LOST));
+    QCOMPARE(mainWindow().stMessage()->text(), text(MSG_LINK_LOST));
 
     // Plugged in again (power from the cable: back at 4800 bit/s): searched at once, before
     // the countdown is over.
     unit = std::make_unique<SimulatedDetector>();
     QVERIFY(unit->open() && port.pointTo(unit->slavePath()));
     QVERIFY(started.wait(PATIENCE_MS));
-    QVERIFY(fmMain->connection->CountTiRepair() > 0);
+    QVERIFY(mainWindow().connection()->CountTiRepair() > 0);
     QTRY_VERIFY_WITH_TIMEOUT(polling(), PATIENCE_MS);
     QCOMPARE(int(lost.size()), 1);
 }
@@ -139,24 +140,24 @@ void tst_PlugAndGo::portGoneAnotherUnitElsewhere()
     ProgramFixture program({port.path(), other.slavePath()});
     QStringList countdown;
     int requestsToOtherInCountdown = 0;
-    connect(fmMain->leRepair, &QLineEdit::textChanged, [&](const QString& t) { countdown << t; });
+    connect(mainWindow().leRepair(), &QLineEdit::textChanged, [&](const QString& t) { countdown << t; });
     connect(&other, &SimulatedDetector::requestReceived, [&] {
-        if (fmMain->connection->tiRepair->isActive())
+        if (mainWindow().connection()->tiRepair->isActive())
             ++requestsToOtherInCountdown;
     });
     program.start();
     QTRY_VERIFY_WITH_TIMEOUT(polling(), PATIENCE_MS);
-    QCOMPARE(fmMain->connection->portName(), port.path());
+    QCOMPARE(mainWindow().connection()->portName(), port.path());
     QCOMPARE(int(other.requests().size()), 0);
     countdown.clear();
 
     unit->vanish();
     port.unplug();
     // The other port is searched once the countdown is over, as after any loss.
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->connection->portName() == other.slavePath(), PATIENCE_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().connection()->portName() == other.slavePath(), PATIENCE_MS);
     QCOMPARE(countdown, (QStringList{"12", "11", "10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
     QCOMPARE(requestsToOtherInCountdown, 0);
-    QCOMPARE(fmMain->Ident(), TIdent(23));
+    QCOMPARE(mainWindow().unit().FIdent, TIdent(23));
     QCOMPARE(program.readFile(text(REPORT_FILE)).count("\r\n"), 1);
 }
 
@@ -166,23 +167,23 @@ void tst_PlugAndGo::countdownGivesWayToAPortPluggedIn()
     QVERIFY(first.open());
     StablePort port;
     ProgramFixture program({first.slavePath(), port.path()});
-    QSignalSpy lost(fmMain->connection, &DetectorConnection::linkLost);
+    QSignalSpy lost(mainWindow().connection(), &DetectorConnection::linkLost);
     program.start();
     QTRY_VERIFY_WITH_TIMEOUT(polling(), PATIENCE_MS);
 
     // The unit falls silent on a port that stays: the countdown runs, as before.
     first.setSilent(true);
     QVERIFY(lost.wait(PATIENCE_MS));
-    QVERIFY(fmMain->connection->tiRepair->isActive());
-    QCOMPARE(fmMain->stText->text(), text(C2));
+    QVERIFY(mainWindow().connection()->tiRepair->isActive());
+    QCOMPARE(mainWindow().stText()->text(), text(C2));
 
     // Another unit is plugged in: searched at once, the countdown is over.
     SimulatedDetector second;
     QVERIFY(second.open() && port.pointTo(second.slavePath()));
     QTRY_VERIFY_WITH_TIMEOUT(polling(), PATIENCE_MS);
-    QCOMPARE(fmMain->connection->portName(), port.path());
-    QVERIFY(!fmMain->connection->tiRepair->isActive());
-    QVERIFY(fmMain->connection->CountTiRepair() > 0);
+    QCOMPARE(mainWindow().connection()->portName(), port.path());
+    QVERIFY(!mainWindow().connection()->tiRepair->isActive());
+    QVERIFY(mainWindow().connection()->CountTiRepair() > 0);
 }
 
 void tst_PlugAndGo::nextUnitAtTheCablesEnd_data()
@@ -213,19 +214,19 @@ void tst_PlugAndGo::nextUnitAtTheCablesEnd()
     SimulatedDetector unit(config);
     QVERIFY(unit.open());
     ProgramFixture program({unit.slavePath()});
-    QSignalSpy lost(fmMain->connection, &DetectorConnection::linkLost),
-        started(fmMain->connection, &DetectorConnection::searchStarted);
+    QSignalSpy lost(mainWindow().connection(), &DetectorConnection::linkLost),
+        started(mainWindow().connection(), &DetectorConnection::searchStarted);
     program.start();
     QTRY_VERIFY_WITH_TIMEOUT(polling() && unit.lineBaud() == 57600, PATIENCE_MS);
 
     unit.setSilent(true);
     QVERIFY(lost.wait(PATIENCE_MS));
-    QVERIFY(fmMain->connection->tiRepair->isActive());
+    QVERIFY(mainWindow().connection()->tiRepair->isActive());
     QCOMPARE(program.readFile(text(REPORT_FILE)).count("\r\n"), 1);
     const QStringList logAtLoss = logLines();
     const int silentFrom = int(unit.requests().size());
     // The next unit is plugged in a few seconds later.
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->CountTiRepair() <= 9, PATIENCE_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->CountTiRepair() <= 9, PATIENCE_MS);
     const QList<SimRequest> quiet = unit.requests().mid(silentFrom);
 
     // Whatever the program shows when the unit first answers, and when the unit is polled.
@@ -235,9 +236,9 @@ void tst_PlugAndGo::nextUnitAtTheCablesEnd()
     connect(&unit, &SimulatedDetector::requestReceived, [&](const SimRequest& q) {
         if (q.answered && answeredAt < 0) {
             answeredAt = q.atMs;
-            messageWhenAnswered = fmMain->stMessage->text();
-            countdownWhenAnswered = fmMain->leRepair->text();
-            countingWhenAnswered = fmMain->leRepair->isEnabled() && fmMain->connection->tiRepair->isActive();
+            messageWhenAnswered = mainWindow().stMessage()->text();
+            countdownWhenAnswered = mainWindow().leRepair()->text();
+            countingWhenAnswered = mainWindow().leRepair()->isEnabled() && mainWindow().connection()->tiRepair->isActive();
         }
         if (q.answered && polling() && q.baud == pollingBaud && polledAt < 0)
             polledAt = q.atMs;
@@ -259,8 +260,8 @@ void tst_PlugAndGo::nextUnitAtTheCablesEnd()
     QVERIFY(countingWhenAnswered);
     QVERIFY(countdownWhenAnswered.toInt() > 0);
     QCOMPARE(int(started.size()), searches + 1);
-    QCOMPARE(fmMain->connection->portName(), unit.slavePath());
-    QCOMPARE(fmMain->Ident(), TIdent(kind == SimConfig::Transmitter ? 32 : powerCycled ? 22 : 21));
+    QCOMPARE(mainWindow().connection()->portName(), unit.slavePath());
+    QCOMPARE(mainWindow().unit().FIdent, TIdent(kind == SimConfig::Transmitter ? 32 : powerCycled ? 22 : 21));
     QCOMPARE(program.readFile(text(REPORT_FILE)).count("\r\n"), 1);
     // The search that found it wrote its log as every search does.
     const QStringList log = logLines();

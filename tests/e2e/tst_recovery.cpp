@@ -4,6 +4,7 @@
 #include "MessageBoxCatcher.h"
 #include "ProgramWithUnit.h"
 #include "SimulatedDetector.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "connection/TextCodec.h"
@@ -31,7 +32,7 @@ bool pollingAt(const SimulatedDetector& sim, qint32 baud, int answered = 10)
     int n = 0;
     for (int i = r.size() - 1; i >= 0 && r[i].baud == baud && r[i].answered; --i)
         ++n;
-    return fmMain->connection->FlagReply() && n >= answered;
+    return mainWindow().connection()->FlagReply() && n >= answered;
 }
 
 constexpr int SEARCH_MS = 20000;
@@ -82,7 +83,7 @@ void tst_Recovery::unitLeftAtTheWorkingSpeed()
     QCOMPARE(log.value(3), text(LOG_FAILURE));
     QVERIFY2(log.contains(text(LOG_ATTEMPT_SPEED) + QString::number(leftAt)), qPrintable(log.join('|')));
     QCOMPARE(rig.program.readFile(text(CONNECT_LOG_FILE)).count("\r\n"), log.size());
-    QCOMPARE(fmMain->stBaud->text(), QString::number(working));
+    QCOMPARE(mainWindow().stBaud()->text(), QString::number(working));
     // The whole identification at the speed that answered, then the switch.
     const QList<SimRequest> r = rig.sim.requests();
     int at = 0;
@@ -100,11 +101,11 @@ void tst_Recovery::pauseWithoutPowerCycle()
     QTRY_VERIFY_WITH_TIMEOUT(pollingAt(rig.sim, 57600), SEARCH_MS);
 
     // Whoever watches the link hears of the loss once, and of the unit once it is back.
-    QSignalSpy lost(fmMain->connection, &DetectorConnection::linkLost), found(fmMain->connection, &DetectorConnection::linkEstablished);
+    QSignalSpy lost(mainWindow().connection(), &DetectorConnection::linkLost), found(mainWindow().connection(), &DetectorConnection::linkEstablished);
     // A loose connector: silent for 13 s, then back at the speed it had.
     rig.sim.setSilent(true);
-    QTRY_VERIFY_WITH_TIMEOUT(!fmMain->connection->FlagReply(), 5000);
-    QCOMPARE(fmMain->stMessage->text(), text(MSG_LINK_LOST));
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindow().connection()->FlagReply(), 5000);
+    QCOMPARE(mainWindow().stMessage()->text(), text(MSG_LINK_LOST));
     QTest::qWait(13000 - 2000);
     rig.sim.setSilent(false);
     QCOMPARE(rig.sim.state().baud, 57600);
@@ -130,7 +131,7 @@ void tst_Recovery::thirdFaultyReply()
     });
     QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 10000);
     QVERIFY(boxes.boxes[0].text.startsWith(text(RECEIVE_ERROR)));
-    QTRY_VERIFY_WITH_TIMEOUT(!fmMain->connection->FlagReply(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindow().connection()->FlagReply(), 10000);
     // Back without a power cycle, still at the working speed.
     QTRY_VERIFY_WITH_TIMEOUT(pollingAt(rig.sim, 57600), RECOVERY_MS);
     QCOMPARE(boxes.boxes.size(), 1);
@@ -141,20 +142,20 @@ void tst_Recovery::addressChangeKeepsTheLink()
     ProgramWithUnit rig;
     QVERIFY(rig.start());
     QTRY_VERIFY_WITH_TIMEOUT(pollingAt(rig.sim, 57600), SEARCH_MS);
-    QVERIFY(fmMain->bbAddr->isEnabled());
+    QVERIFY(mainWindow().bbAddr()->isEnabled());
 
     QTimer::singleShot(0, fmAddr, [] {
         fmAddr->edAddr->setText(QStringLiteral("12"));
         fmAddr->bbSet->click();
     });
-    fmMain->bbAddrClick();
+    mainWindow().bbAddrClick();
     QTRY_COMPARE_WITH_TIMEOUT(int(rig.sim.state().address), 12, 5000);
     const int mark = rig.sim.requests().size();
     // The program goes on talking to address 0, which every unit answers.
     QTRY_VERIFY_WITH_TIMEOUT(rig.sim.requests().size() > mark + 50, 10000);
     QVERIFY(pollingAt(rig.sim, 57600, 50));
     QCOMPARE(int(rig.sim.requests().last().addr), 0);
-    QCOMPARE(fmMain->stAddr->text(), QStringLiteral("12"));
+    QCOMPARE(mainWindow().stAddr()->text(), QStringLiteral("12"));
 }
 
 void tst_Recovery::addressedUnit()
@@ -167,7 +168,7 @@ void tst_Recovery::addressedUnit()
     for (const SimRequest& q : rig.sim.requests())
         QCOMPARE(int(q.addr), 5);
     // The address can be changed only while the program talks to 0.
-    QVERIFY(!fmMain->bbAddr->isEnabled());
+    QVERIFY(!mainWindow().bbAddr()->isEnabled());
 }
 
 void tst_Recovery::refusedSettingShowsTheUnitsValue()
@@ -177,18 +178,18 @@ void tst_Recovery::refusedSettingShowsTheUnitsValue()
     ProgramWithUnit rig(config);
     QVERIFY(rig.start());
     QTRY_VERIFY_WITH_TIMEOUT(pollingAt(rig.sim, 57600), SEARCH_MS);
-    QCOMPARE(fmMain->stPorogMarker->text(), QStringLiteral("1.7 B"));
+    QCOMPARE(mainWindow().stPorogMarker()->text(), QStringLiteral("1.7 B"));
 
     connect(&rig.sim, &SimulatedDetector::requestReceived, &rig.sim, [&](const SimRequest& q) {
         if (q.code == 112)  // the threshold setting is refused
             rig.sim.corruptNext(SimulatedDetector::Refusal);
     });
-    fmMain->bbPlus->click();
-    QCOMPARE(fmMain->stPorogMarker->text(), QStringLiteral("1.8 B"));
+    mainWindow().bbPlus()->click();
+    QCOMPARE(mainWindow().stPorogMarker()->text(), QStringLiteral("1.8 B"));
     // The unit is asked what it has, and the panel shows that.
-    QTRY_COMPARE_WITH_TIMEOUT(fmMain->stPorogMarker->text(), QStringLiteral("1.7 B"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().stPorogMarker()->text(), QStringLiteral("1.7 B"), 5000);
     QCOMPARE(int(rig.sim.state().threshold), 7);
-    QVERIFY(fmMain->connection->FlagReply());
+    QVERIFY(mainWindow().connection()->FlagReply());
 }
 
 void tst_Recovery::dialogsWaitForTheSpeedSwitch()
@@ -201,15 +202,15 @@ void tst_Recovery::dialogsWaitForTheSpeedSwitch()
         // The unit has the speed command: the program is in its switch now, whatever the
         // machine's load (its next step is due only 300 ms after the command left).
         tried = true;
-        switching = fmMain->connection->switching();
+        switching = mainWindow().connection()->switching();
         QTimer::singleShot(0, fmMain, [&] { openedInSwitch = fmLiter->isVisible(); });
-        fmMain->bbLiter->click();
+        mainWindow().bbLiter()->click();
     });
     // The click is kept: its dialog opens once polling runs at the new speed.
     QTimer closer;
     connect(&closer, &QTimer::timeout, fmLiter, [&] {
         if (fmLiter->isVisible()) {
-            openedAfter = !fmMain->connection->switching();
+            openedAfter = !mainWindow().connection()->switching();
             fmLiter->reject();
         }
     });
@@ -227,20 +228,20 @@ void tst_Recovery::dialogOpenWhenTheLinkIsLost()
     ProgramWithUnit rig;
     QVERIFY(rig.start());
     QTRY_VERIFY_WITH_TIMEOUT(pollingAt(rig.sim, 57600), SEARCH_MS);
-    const QString letter = fmMain->stLiter->text();
+    const QString letter = mainWindow().stLiter()->text();
 
     bool greyedWhenLost = true;
     QTimer::singleShot(0, fmLiter, [&] {
         fmLiter->sb[6]->click();  // a choice not yet confirmed
         rig.sim.setSilent(true);
     });
-    fmMain->bbLiterClick();  // returns when the dialog has closed
-    QTRY_VERIFY_WITH_TIMEOUT(!fmMain->connection->FlagReply(), 5000);
-    greyedWhenLost = fmMain->FlagDisableMainWindow();
+    mainWindow().bbLiterClick();  // returns when the dialog has closed
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindow().connection()->FlagReply(), 5000);
+    greyedWhenLost = mainWindow().FlagDisableMainWindow();
     QVERIFY(!greyedWhenLost);
     QVERIFY(!fmLiter->isVisible());
-    QCOMPARE(fmMain->stLiter->text(), letter);  // as if cancelled
-    QCOMPARE(fmMain->stMessage->text(), text(MSG_LINK_LOST));
+    QCOMPARE(mainWindow().stLiter()->text(), letter);  // as if cancelled
+    QCOMPARE(mainWindow().stMessage()->text(), text(MSG_LINK_LOST));
     rig.sim.setSilent(false);
     QTRY_VERIFY_WITH_TIMEOUT(pollingAt(rig.sim, 57600), RECOVERY_MS);
     // Nothing the dialog held was sent.
@@ -257,17 +258,17 @@ void tst_Recovery::anotherUnitFoundAfterADialog()
     // The receiver goes while the about box is open; a transmitter is on the cable when the
     // search comes back.
     QTimer::singleShot(0, fmMain, [&] { rig.sim.setSilent(true); });
-    fmMain->bbAboutClick();  // returns once the box has been closed by the loss
-    QTRY_VERIFY_WITH_TIMEOUT(!fmMain->connection->FlagReply(), 5000);
-    QVERIFY(!fmMain->FlagDisableMainWindow());
+    mainWindow().bbAboutClick();  // returns once the box has been closed by the loss
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindow().connection()->FlagReply(), 5000);
+    QVERIFY(!mainWindow().FlagDisableMainWindow());
     rig.sim.state().kind = SimConfig::Transmitter;
     rig.sim.powerCycle();
     rig.sim.setSilent(false);
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->FlagReply() && fmMain->Ident() == 32, RECOVERY_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->FlagReply() && mainWindow().unit().FIdent == 32, RECOVERY_MS);
     // The transmitter's view, not the receiver's buttons brought back by a late restore.
-    QVERIFY(fmMain->bbLiter->isEnabled());
-    QVERIFY(!fmMain->bbSkor->isEnabled());
-    QVERIFY(!fmMain->sbZvonok->isVisible());
+    QVERIFY(mainWindow().bbLiter()->isEnabled());
+    QVERIFY(!mainWindow().bbSkor()->isEnabled());
+    QVERIFY(!mainWindow().sbZvonok()->isVisible());
 }
 
 void tst_Recovery::windowsOverADialogGoWithTheLoss_data()
@@ -302,15 +303,15 @@ void tst_Recovery::windowsOverADialogGoWithTheLoss()
         }
     });
     if (dialog == fmLiter)
-        fmMain->bbLiterClick();
+        mainWindow().bbLiterClick();
     else if (dialog == fmSkor)
-        fmMain->bbSkorClick();
+        mainWindow().bbSkorClick();
     else
-        fmMain->bbAddrClick();
-    QTRY_COMPARE_WITH_TIMEOUT(fmMain->stMessage->text(), text(MSG_LINK_LOST), 20000);
+        mainWindow().bbAddrClick();
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().stMessage()->text(), text(MSG_LINK_LOST), 20000);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!dialog->isVisible());
-    QVERIFY(!fmMain->FlagDisableMainWindow());
+    QVERIFY(!mainWindow().FlagDisableMainWindow());
 }
 
 void tst_Recovery::unitThatKeepsItsSpeed()
@@ -322,9 +323,9 @@ void tst_Recovery::unitThatKeepsItsSpeed()
     // Lost after each of two switches, then polled where it is, with a word of why.
     QTRY_VERIFY_WITH_TIMEOUT(pollingAt(rig.sim, 4800, 20), 3 * RECOVERY_MS);
     QCOMPARE(rig.program.readFile(text(REPORT_FILE)).count("\r\n"), 2);
-    QCOMPARE(fmMain->stBaud->text(), QStringLiteral("4800"));
-    QVERIFY(fmMain->stPered->isVisible());
-    QCOMPARE(fmMain->stPered->text(), text(SPEED_REFUSED_NOTE).arg(57600));
+    QCOMPARE(mainWindow().stBaud()->text(), QStringLiteral("4800"));
+    QVERIFY(mainWindow().stPered()->isVisible());
+    QCOMPARE(mainWindow().stPered()->text(), text(SPEED_REFUSED_NOTE).arg(57600));
     // The log names the speed the line went to, not the one asked for.
     QVERIFY(rig.program.readFile(text(CONNECT_LOG_FILE)).endsWith(toCp1251(text(LOG_SPEED_SWITCH) + "4800") + "\r\n"));
     QCOMPARE(logLines().constLast(), text(LOG_SPEED_SWITCH) + "4800");
@@ -336,7 +337,7 @@ void tst_Recovery::unitThatKeepsItsSpeed()
     QCOMPARE(speedCommands, 3);
     const int mark = rig.sim.requests().size();
     QTRY_VERIFY_WITH_TIMEOUT(rig.sim.requests().size() > mark + 30, 10000);
-    QVERIFY(fmMain->connection->FlagReply());
+    QVERIFY(mainWindow().connection()->FlagReply());
 }
 
 void tst_Recovery::transmitterFoundAtAnotherSpeed()
@@ -351,7 +352,7 @@ void tst_Recovery::transmitterFoundAtAnotherSpeed()
     rig.sim.state().processingDelayMs = 500;
     const int mark = rig.sim.requests().size();
     QTRY_VERIFY_WITH_TIMEOUT(rig.sim.requests().size() > mark + 6, 20000);
-    QVERIFY(fmMain->connection->FlagReply());
+    QVERIFY(mainWindow().connection()->FlagReply());
     QCOMPARE(rig.program.readFile(text(REPORT_FILE)).count("\r\n"), 0);
 }
 

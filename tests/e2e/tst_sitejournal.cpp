@@ -3,6 +3,7 @@
 #include "FullDisk.h"
 #include "MessageBoxCatcher.h"
 #include "ProgramWithUnit.h"
+#include "WindowProbe.h"
 #include "journal/SiteJournal.h"
 #include "session/SessionRecord.h"
 #include "trend/JournalKeeper.h"
@@ -50,8 +51,8 @@ void tst_SiteJournal::sessionIsKeptUnderItsSectionAcrossRuns()
     {
         ProgramWithUnit rig(config);
         QVERIFY(rig.startPolling(15000));
-        fmMain->bbTrendClick();
-        QLineEdit* section = fmMain->fmTrend->leSection;
+        mainWindow().bbTrendClick();
+        QLineEdit* section = mainWindow().fmTrend()->leSection;
         QVERIFY(section->text().isEmpty());  // a unit never seen: the installer is asked
         section->setText(QStringLiteral("Участок 12"));
         emit section->editingFinished();
@@ -65,8 +66,8 @@ void tst_SiteJournal::sessionIsKeptUnderItsSectionAcrossRuns()
         QCOMPARE(running.ident, 22);
         QCOMPARE(running.address, 7);
 
-        fmMain->openJournal();
-        QTableWidget* table = fmMain->fmJournal->twSections;
+        mainWindow().openJournal();
+        QTableWidget* table = mainWindow().fmJournal()->twSections;
         QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == 1, 20000);
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Участок 12"));
     }
@@ -77,8 +78,8 @@ void tst_SiteJournal::sessionIsKeptUnderItsSectionAcrossRuns()
     // The next run, the same unit: its section is proposed, and a session of its own begins.
     ProgramWithUnit rig(config);
     QVERIFY(rig.startPolling(15000));
-    fmMain->bbTrendClick();
-    QTRY_COMPARE_WITH_TIMEOUT(fmMain->fmTrend->leSection->text(), QStringLiteral("Участок 12"), 20000);
+    mainWindow().bbTrendClick();
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().fmTrend()->leSection->text(), QStringLiteral("Участок 12"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(journalSessions(path).size() == 2, 20000);
     all = journalSessions(path);
     QCOMPARE(all[1].section, QStringLiteral("Участок 12"));
@@ -204,9 +205,9 @@ void tst_SiteJournal::unusableJournalIsSaidOnceAndPollingGoesOn()
     QTRY_COMPARE_WITH_TIMEOUT(catcher.boxes.size(), 1, 20000);
     QVERIFY2(catcher.boxes[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(catcher.boxes[0].text));
     // Polling goes on, past the journal's next updates, and nothing more is said.
-    const std::size_t mark = fmMain->record->size();
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->record->elapsedMs() > 2 * JournalKeeper::UPDATE_MS + 1000, 30000);
-    QVERIFY(fmMain->record->size() > mark + 10);
+    const std::size_t mark = mainWindow().record()->size();
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().record()->elapsedMs() > 2 * JournalKeeper::UPDATE_MS + 1000, 30000);
+    QVERIFY(mainWindow().record()->size() > mark + 10);
     QCOMPARE(catcher.boxes.size(), 1);
     if (newer) {
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -8,6 +8,7 @@
 #include "LiveHeap.h"
 #include "ProgramFixture.h"
 #include "SimulatedDetector.h"
+#include "WindowProbe.h"
 #include "connection/texts.h"
 #include "dialogs/addr.h"
 
@@ -159,12 +160,12 @@ void tst_Soak::ridesOutAFaultyLine()
     // The program says when it loses and finds its unit; counting what it says, not what a
     // sample happens to see, catches a loss and its recovery inside one long fault.
     const auto watch = [&] {
-        QObject::connect(fmMain->connection, &DetectorConnection::linkEstablished, fmMain, [&] {
+        QObject::connect(mainWindow().connection(), &DetectorConnection::linkEstablished, fmMain, [&] {
             ++recoveries;
             spoiltSinceFound = 0;
             spoiltUnknown = false;
         });
-        QObject::connect(fmMain->connection, &DetectorConnection::linkLost, fmMain, [&] {
+        QObject::connect(mainWindow().connection(), &DetectorConnection::linkLost, fmMain, [&] {
             Loss loss;
             loss.atMs = clock.elapsed();
             // The latest fault explains it if it can cost the link, has not cost it already and
@@ -202,14 +203,14 @@ void tst_Soak::ridesOutAFaultyLine()
         QTest::qWait(50);
         stallWorst = qMax(stallWorst, clock.elapsed() - waitFrom - 50);
         unit->clearRequests();
-        const bool connected = fmMain->connection->FlagReply();
+        const bool connected = mainWindow().connection()->FlagReply();
         if (heapAtWarm == 0 && clock.elapsed() > 30000) {
             heapAtWarm = liveHeapKb();
             rssAtWarm = residentKb();
         }
 
         // While the link is down the program only counts down: it must sleep, not spin.
-        if (!connected && fmMain->connection->CountTiRepair() > 2 && fmMain->connection->CountTiRepair() < 11) {
+        if (!connected && mainWindow().connection()->CountTiRepair() > 2 && mainWindow().connection()->CountTiRepair() < 11) {
             const double before = cpuMs();
             QTest::qWait(1000);
             idleCpuWorst = qMax(idleCpuWorst, (cpuMs() - before) / 10.0);  // percent of a core
@@ -294,7 +295,7 @@ void tst_Soak::ridesOutAFaultyLine()
                 fmAddr->edAddr->setText(QString::number(address));
                 fmAddr->bbSet->click();
             });
-            fmMain->bbAddrClick();
+            mainWindow().bbAddrClick();
             faultEnds();
             break;
         }
@@ -351,7 +352,7 @@ void tst_Soak::ridesOutAFaultyLine()
     // fault's loss has had its time to come.
     const auto settled = [&] {
         return (faults.isEmpty() || clock.elapsed() > faults.last().endMs + LOSS_LAG_MS)
-               && fmMain->connection->FlagReply();
+               && mainWindow().connection()->FlagReply();
     };
     QTRY_VERIFY_WITH_TIMEOUT(settled(), 40000 + LOSS_LAG_MS);
     const long heapAtEnd = liveHeapKb();

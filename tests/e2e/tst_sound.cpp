@@ -5,6 +5,7 @@
 // the verdicts do not depend on how fast the machine runs.
 #include "ProgramWithUnit.h"
 #include "SoundServer.h"
+#include "WindowProbe.h"
 #include "look/widgets.h"
 #include "panel/AimingTone.h"
 
@@ -172,12 +173,12 @@ void tst_Sound::aimingToneFollowsTheSignal()
     config.signal = 90;
     ProgramWithUnit rig(config, ProgramFixture::Sound::Played);
     QVERIFY(rig.startPolling(PATIENCE_MS));
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->sbUst->Down() && fmMain->UstMarkerPos() == 90, PATIENCE_MS);
-    AimingTone* tone = fmMain->aimingTone;
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().sbUst()->Down() && mainWindow().unit().FPosUstMarker == 90, PATIENCE_MS);
+    AimingTone* tone = mainWindow().aimingTone();
     QVERIFY(FServer.record());
 
-    fmMain->sbAim->click();
-    QVERIFY(fmMain->sbAim->Down());
+    mainWindow().sbAim()->click();
+    QVERIFY(mainWindow().sbAim()->Down());
     // It sounds: the first 400 ms from the first sound on.
     std::size_t begin = 0;
     QVERIFY2(QTest::qWaitFor(
@@ -252,8 +253,8 @@ void tst_Sound::aimingToneFollowsTheSignal()
     }
 
     // Switched off: silence follows, and stays.
-    fmMain->sbAim->click();
-    QVERIFY(!fmMain->sbAim->Down());
+    mainWindow().sbAim()->click();
+    QVERIFY(!mainWindow().sbAim()->Down());
     QVERIFY2(fallsSilent(FServer, 300), "the tone went on after it was switched off");
 }
 
@@ -263,12 +264,12 @@ void tst_Sound::alarmLoopsUntilTheAlarmEnds()
     ProgramWithUnit rig(config, ProgramFixture::Sound::Played);
     QVERIFY(rig.startPolling(PATIENCE_MS));
     // A fresh settings file starts the alarm muted: unmuted, then the unit raises its alarm.
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->sbZvonok->isVisible() && fmMain->sbZvonok->isEnabled(), PATIENCE_MS);
-    fmMain->sbZvonok->click();
-    QVERIFY(!fmMain->sbZvonok->Down());
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().sbZvonok()->isVisible() && mainWindow().sbZvonok()->isEnabled(), PATIENCE_MS);
+    mainWindow().sbZvonok()->click();
+    QVERIFY(!mainWindow().sbZvonok()->Down());
     QVERIFY(FServer.record());
     rig.sim.state().alarm = true;
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->FlagTr(), PATIENCE_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().unit().FFlagTr, PATIENCE_MS);
 
     // The waveform is four one-second bursts; played in a loop, a burst starts every second
     // for as long as the alarm stands, well past the waveform's end.
@@ -308,7 +309,7 @@ void tst_Sound::alarmLoopsUntilTheAlarmEnds()
 
     // The alarm over: once its hold has run out the sound stops.
     rig.sim.state().alarm = false;
-    QTRY_VERIFY_WITH_TIMEOUT(!fmMain->FlagTr() && !fmMain->alarmSound->playing(), PATIENCE_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindow().unit().FFlagTr && !mainWindow().alarmSound()->playing(), PATIENCE_MS);
     // Longer than the quiet end of a burst.
     QVERIFY2(fallsSilent(FServer, 1200), "the alarm went on after it ended");
 }

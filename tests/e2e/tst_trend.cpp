@@ -2,6 +2,7 @@
 // its field and signal, and the window sums up what an installer walking the zone would see.
 #include "ProgramWithUnit.h"
 #include "SimulatedDetector.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "connection/IniFile.h"
@@ -26,7 +27,7 @@
 #include <QtTest>
 
 namespace {
-const SessionSample* last() { return fmMain->record->last(); }
+const SessionSample* last() { return mainWindow().record()->last(); }
 
 
 // Holds the field at value until the record has taken at least polls samples of it.
@@ -38,8 +39,8 @@ bool holdField(SimulatedDetector& sim, int value, int polls = 1)
     sim.state().field = quint8(value);
     if (!QTest::qWaitFor([&] { return last() && last()->field == value; }, PATIENCE_MS))
         return false;
-    const std::size_t from = fmMain->record->size();
-    return QTest::qWaitFor([&] { return fmMain->record->size() >= from + std::size_t(polls); }, PATIENCE_MS);
+    const std::size_t from = mainWindow().record()->size();
+    return QTest::qWaitFor([&] { return mainWindow().record()->size() >= from + std::size_t(polls); }, PATIENCE_MS);
 }
 
 bool holdSignal(SimulatedDetector& sim, int value)
@@ -69,9 +70,9 @@ void tst_Trend::dutyPeaksAndMargins()
     config.threshold = 5;  // 1.5 V
     ProgramWithUnit rig(config);
     QVERIFY(rig.startPolling(PATIENCE_MS));
-    QVERIFY(fmMain->bbTrend->isVisible());
-    fmMain->bbTrend->click();
-    TrendWindow* trend = fmMain->fmTrend;
+    QVERIFY(mainWindow().bbTrend()->isVisible());
+    mainWindow().bbTrend()->click();
+    TrendWindow* trend = mainWindow().fmTrend();
     QVERIFY(trend && trend->isVisible());
 
     // Somebody crosses the zone twice: once well over the threshold, once only just.
@@ -92,11 +93,11 @@ void tst_Trend::dutyPeaksAndMargins()
     QCOMPARE(peaks.size(), 2);
     QCOMPARE(peaks[0].y(), 2.53);
     QCOMPARE(peaks[1].y(), 1.75);
-    QCOMPARE(fmMain->record->dutySession().smallestMarginVolts, 90 * 3.0 / 154 - 1.5);
+    QCOMPARE(mainWindow().record()->dutySession().smallestMarginVolts, 90 * 3.0 / 154 - 1.5);
     QCOMPARE(trend->threshold->points().last().y(), 1.5);
 
     // The installer lowers the threshold: the line follows.
-    fmMain->bbMinus->click();
+    mainWindow().bbMinus()->click();
     QTRY_COMPARE_WITH_TIMEOUT(int(rig.sim.state().threshold), 4, 5000);
     QVERIFY(holdField(rig.sim, 20, 50));
     trend->refresh();
@@ -110,7 +111,7 @@ void tst_Trend::dutyPeaksAndMargins()
             [&] { return text(trend->laPeak) == QStringLiteral("Наибольший пик: 2.73 B"); }, 10000);
         fmLiter->reject();
     });
-    fmMain->bbLiter->click();
+    mainWindow().bbLiter()->click();
     QVERIFY(seenUnderDialog);
 }
 
@@ -121,8 +122,8 @@ void tst_Trend::alignmentMaxHold()
     config.signal = 60;
     ProgramWithUnit rig(config);
     QVERIFY(rig.startPolling(PATIENCE_MS));
-    fmMain->bbTrend->click();
-    TrendWindow* trend = fmMain->fmTrend;
+    mainWindow().bbTrend()->click();
+    TrendWindow* trend = mainWindow().fmTrend();
 
     // The installer turns the unit slowly: the signal rises, peaks and falls off.
     for (int v : {60, 100, 140, 120, 90})
@@ -157,8 +158,8 @@ void tst_Trend::sizeHoldsAcrossModes()
     config.threshold = 5;
     ProgramWithUnit rig(config);
     QVERIFY(rig.startPolling(PATIENCE_MS));
-    fmMain->bbTrend->click();
-    TrendWindow* trend = fmMain->fmTrend;
+    mainWindow().bbTrend()->click();
+    TrendWindow* trend = mainWindow().fmTrend();
     QVERIFY(trend && trend->isVisible());
     const QSize opened = trend->size();
 
@@ -167,7 +168,7 @@ void tst_Trend::sizeHoldsAcrossModes()
     for (int round = 0; round < 10; ++round) {
         const bool aligning = round % 2 == 0;
         const int signal = 60 + 9 * round, field = 100 + 5 * round;
-        (aligning ? fmMain->sbUst : fmMain->sbRabota)->click();
+        (aligning ? mainWindow().sbUst() : mainWindow().sbRabota())->click();
         QTRY_COMPARE_WITH_TIMEOUT(int(rig.sim.state().mode), aligning ? 1 : 0, PATIENCE_MS);
         rig.sim.state().signal = quint8(signal);
         rig.sim.state().field = quint8(field);
@@ -200,12 +201,12 @@ void tst_Trend::opensWhereItStood()
     ProgramWithUnit rig;
     QVERIFY(rig.startPolling(PATIENCE_MS));
     if (!saved.isEmpty()) {
-        QFile file(fmMain->SettingsFileName());
+        QFile file(mainWindow().SettingsFileName());
         QVERIFY(file.open(QIODevice::Append));
         file.write("[TREND]\r\n" + saved);
     }
-    fmMain->bbTrend->click();
-    TrendWindow* trend = fmMain->fmTrend;
+    mainWindow().bbTrend()->click();
+    TrendWindow* trend = mainWindow().fmTrend();
     QVERIFY(trend && trend->isVisible());
     if (expected.isValid())
         QCOMPARE(QRect(trend->pos(), trend->size()), expected);
@@ -218,7 +219,7 @@ void tst_Trend::opensWhereItStood()
     trend->resize(640, 420);
     trend->close();
     IniFile ini;
-    ini.load(fmMain->SettingsFileName());
+    ini.load(mainWindow().SettingsFileName());
     for (const auto& [key, value] : {std::pair{"LEFT", 40}, {"TOP", 30}, {"WIDTH", 640}, {"HEIGHT", 420}})
         QCOMPARE(ini.readInteger("TREND", key, -1), value);
 }
@@ -229,24 +230,24 @@ void tst_Trend::csvHoldsEveryPoll()
     QVERIFY(rig.startPolling(PATIENCE_MS));
 
     // One sample per accepted reply while polling, nothing for the search before it.
-    const std::size_t before = fmMain->record->size();
-    QSignalSpy replies(fmMain->connection, &DetectorConnection::replyAccepted);
+    const std::size_t before = mainWindow().record()->size();
+    QSignalSpy replies(mainWindow().connection(), &DetectorConnection::replyAccepted);
     QTRY_VERIFY_WITH_TIMEOUT(replies.size() >= 100, PATIENCE_MS);
-    QCOMPARE(fmMain->record->size() - before, std::size_t(replies.size()));
+    QCOMPARE(mainWindow().record()->size() - before, std::size_t(replies.size()));
 
     const QString path = rig.program.file(QStringLiteral("session.csv"));
     QString error;
-    QVERIFY2(writeSessionCsv(*fmMain->record, path, &error), qPrintable(error));
+    QVERIFY2(writeSessionCsv(*mainWindow().record(), path, &error), qPrintable(error));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
-    QCOMPARE(std::size_t(lines.size()), 1 + fmMain->record->size() + 1);
+    QCOMPARE(std::size_t(lines.size()), 1 + mainWindow().record()->size() + 1);
     QVERIFY(lines[0].startsWith("time,unit,model,firmware,address,mode,field,threshold,signal,alarm"));
     // Every row names the unit; the field (20, 0.39 V) stands only in the rows of the replies
     // that carried it, the threshold in force (2.5 V) in every row.
     const QByteArray firmware =
-        QByteArray::number(fmMain->Detector.FVersPr[0]) + '.' + QByteArray::number(fmMain->Detector.FVersPr[1]);
-    const QList<QByteArray> unit{"receiver", QByteArray::number(fmMain->Detector.FIdent), firmware, "0"};
+        QByteArray::number(mainWindow().unit().FVersPr[0]) + '.' + QByteArray::number(mainWindow().unit().FVersPr[1]);
+    const QList<QByteArray> unit{"receiver", QByteArray::number(mainWindow().unit().FIdent), firmware, "0"};
     QMap<QByteArray, int> fields, thresholds;
     for (int i = 1; i < lines.size() - 1; ++i) {
         const QList<QByteArray> cells = lines[i].split(',');
@@ -270,14 +271,14 @@ void tst_Trend::commissioningReport()
     config.letterIndex = 2;
     ProgramWithUnit rig(config);
     QVERIFY(rig.start());
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->SettingDialogsAllowed(), PATIENCE_MS);
-    fmMain->bbTrend->click();
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed(), PATIENCE_MS);
+    mainWindow().bbTrend()->click();
 
     QVERIFY(holdField(rig.sim, 20, 400));
     for (int v : {100, 130, 20})
         QVERIFY(holdField(rig.sim, v));
     QVERIFY(holdField(rig.sim, 20, 400));
-    fmMain->sbUst->click();
+    mainWindow().sbUst()->click();
     QTRY_COMPARE_WITH_TIMEOUT(int(rig.sim.state().mode), 1, 5000);
     for (int v : {140, 90})
         QVERIFY(holdSignal(rig.sim, v));
@@ -298,7 +299,7 @@ void tst_Trend::commissioningReport()
         });
         ask->accept();
     });
-    fmMain->fmTrend->bbReport->click();
+    mainWindow().fmTrend()->bbReport->click();
     QVERIFY(QFileInfo(path).size() > 0);
 
     QProcess convert;
@@ -328,7 +329,7 @@ void tst_Trend::commissioningReport()
 
     // The site and the name are kept in the settings file and offered again next time.
     IniFile ini;
-    ini.load(fmMain->SettingsFileName());
+    ini.load(mainWindow().SettingsFileName());
     QCOMPARE(ini.value("REPORT", "SITE").value_or(QByteArray()), QStringLiteral("Склад №3, участок 2").toUtf8());
     QString offered;
     QTimer::singleShot(0, fmMain, [&] {
@@ -337,7 +338,7 @@ void tst_Trend::commissioningReport()
             ask->reject();
         }
     });
-    fmMain->fmTrend->bbReport->click();
+    mainWindow().fmTrend()->bbReport->click();
     QCOMPARE(offered, QStringLiteral("Склад №3, участок 2/Иванов И. И."));
 }
 

@@ -4,6 +4,7 @@
 // everything the line brought up to the pull.
 #include "ProgramFixture.h"
 #include "SimulatedDetector.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "connection/DetectorLink.h"
 #include "connection/texts.h"
@@ -89,7 +90,7 @@ void tst_Unplug::pulledAt()
             return;
         const SimRequest q = sim.requests().last();
         // With a capture, the pull comes once it has recorded for a while.
-        const bool polling = fmMain->connection->FlagReply() && q.baud == 57600 && (!capturing || fmMain->connection->capturing());
+        const bool polling = mainWindow().connection()->FlagReply() && q.baud == 57600 && (!capturing || mainWindow().connection()->capturing());
         if ((moment == Moment::SearchReply && sim.requests().size() == 3) ||
             (moment == Moment::SpeedAcknowledged && q.code == 1) ||
             (moment == Moment::PollingReply && polling && ++polls == 40))
@@ -102,11 +103,11 @@ void tst_Unplug::pulledAt()
         if (capturing) {
             QTRY_VERIFY_WITH_TIMEOUT(polling(), 20000);
             QString error;
-            QVERIFY2(fmMain->connection->startCapture(capturePath, &error), qPrintable(error));
+            QVERIFY2(mainWindow().connection()->startCapture(capturePath, &error), qPrintable(error));
         }
         QTRY_VERIFY_WITH_TIMEOUT(pulled, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(fmMain->stMessage->text(), shown, 20000);
-        QVERIFY(!fmMain->connection->FlagReply());
+        QTRY_COMPARE_WITH_TIMEOUT(mainWindow().stMessage()->text(), shown, 20000);
+        QVERIFY(!mainWindow().connection()->FlagReply());
         const int losses = int(program.readFile(text(REPORT_FILE)).count("\r\n"));
         QCOMPARE(losses, shown == text(MSG_LINK_LOST) ? 1 : 0);
     }

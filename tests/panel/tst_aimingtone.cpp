@@ -2,6 +2,7 @@
 // chirp at a new maximum only, and silence whenever nobody should hear it; then the window
 // driving it against a simulated receiver in alignment mode.
 #include "ProgramWithUnit.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "look/widgets.h"
 #include "panel/AimingTone.h"
@@ -235,30 +236,30 @@ void tst_AimingTone::windowDrivesTheTone()
     config.signal = 90;
     ProgramWithUnit rig(config);
     QVERIFY(rig.startPolling(15000));
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->sbUst->Down() && fmMain->UstMarkerPos() == 90, 15000);
-    AimingTone* tone = fmMain->aimingTone;
-    QVERIFY(fmMain->sbAim->isVisible());
-    QVERIFY(!fmMain->sbAim->Down());
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().sbUst()->Down() && mainWindow().unit().FPosUstMarker == 90, 15000);
+    AimingTone* tone = mainWindow().aimingTone();
+    QVERIFY(mainWindow().sbAim()->isVisible());
+    QVERIFY(!mainWindow().sbAim()->Down());
     QCOMPARE(tone->frequency(), 0.0);
 
     // Its key, as its tooltip says, switches it on; the pitch follows the unit. The switch
     // says so to the eye (most of its face changes colour) and to a screen reader.
-    QVERIFY(fmMain->sbAim->toolTip().endsWith(QStringLiteral("(F3)")));
-    const QImage offLook = fmMain->sbAim->grab().toImage();
-    QCOMPARE(spokenName(fmMain->sbAim), QStringLiteral("Звук юстировки: выключен"));
+    QVERIFY(mainWindow().sbAim()->toolTip().endsWith(QStringLiteral("(F3)")));
+    const QImage offLook = mainWindow().sbAim()->grab().toImage();
+    QCOMPARE(spokenName(mainWindow().sbAim()), QStringLiteral("Звук юстировки: выключен"));
     QVERIFY(pressF3());
-    QVERIFY(fmMain->sbAim->Down());
-    QCOMPARE(spokenName(fmMain->sbAim), QStringLiteral("Звук юстировки: включен"));
-    const double changed = shareChanged(offLook, fmMain->sbAim->grab().toImage());
+    QVERIFY(mainWindow().sbAim()->Down());
+    QCOMPARE(spokenName(mainWindow().sbAim()), QStringLiteral("Звук юстировки: включен"));
+    const double changed = shareChanged(offLook, mainWindow().sbAim()->grab().toImage());
     QVERIFY2(changed > 0.5, qPrintable(QString::number(changed)));
     QTRY_COMPARE_WITH_TIMEOUT(tone->frequency(), aimingFrequency(90), 5000);
     rig.sim.state().signal = 130;
     QTRY_COMPARE_WITH_TIMEOUT(tone->frequency(), aimingFrequency(130), 5000);
 
     // Muting the alarm leaves the tone alone.
-    const bool muted = fmMain->sbZvonok->Down();
-    fmMain->sbZvonok->click();
-    QCOMPARE(fmMain->sbZvonok->Down(), !muted);
+    const bool muted = mainWindow().sbZvonok()->Down();
+    mainWindow().sbZvonok()->click();
+    QCOMPARE(mainWindow().sbZvonok()->Down(), !muted);
     QCOMPARE(tone->frequency(), aimingFrequency(130));
 
     // A dialog over the window silences it while it is open; the switch greys out with the rest.
@@ -272,24 +273,24 @@ void tst_AimingTone::windowDrivesTheTone()
         const int mark = rig.sim.requests().size();
         QTest::qWaitFor([&] { return rig.sim.requests().size() > mark + 5; }, 5000);
         whileOpen = tone->frequency();
-        switchEnabled = fmMain->sbAim->isEnabled();
+        switchEnabled = mainWindow().sbAim()->isEnabled();
         dialog()->reject();
     });
-    fmMain->bbLiterClick();
+    mainWindow().bbLiterClick();
     QCOMPARE(whileOpen, 0.0);
     QVERIFY(!switchEnabled);
     QTRY_COMPARE_WITH_TIMEOUT(tone->frequency(), aimingFrequency(130), 5000);
 
     // Duty mode: silent.
-    fmMain->sbRabota->click();
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->Detector.FRejim == dej, 10000);
+    mainWindow().sbRabota()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().unit().FRejim == dej, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(tone->frequency(), 0.0, 5000);
 
     // Back in alignment, then the switch off.
-    fmMain->sbUst->click();
+    mainWindow().sbUst()->click();
     QTRY_COMPARE_WITH_TIMEOUT(tone->frequency(), aimingFrequency(130), 10000);
     QVERIFY(pressF3());
-    QVERIFY(!fmMain->sbAim->Down());
+    QVERIFY(!mainWindow().sbAim()->Down());
     QCOMPARE(tone->frequency(), 0.0);
 
     // The unit gone: silent, even with the switch on again.

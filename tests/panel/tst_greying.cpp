@@ -1,6 +1,7 @@
 // Greying the window out around a dialog and bringing it back exactly as it was.
 #include "LiveHeap.h"
 #include "ProgramFixture.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "look/colors.h"
 #include "look/widgets.h"
@@ -14,57 +15,57 @@ namespace {
 // names the element.
 QStringList appearance()
 {
-    TfmMain* m = fmMain;
+    const WindowProbe m = mainWindow();
     QStringList out;
     auto colour = [&](const char* name, const QColor& c) { out << QString("%1 %2").arg(name, c.name()); };
     auto flag = [&](const char* name, bool b) { out << QString("%1 %2").arg(name).arg(b); };
-    colour("font gbNastr", textColor(m->gbNastr));
-    colour("font gbPar", textColor(m->gbPar));
-    for (auto [name, w] : {std::pair{"paRab", (QWidget*)m->paRab}, {"paUst", m->paUst}, {"paKnReg", m->paKnReg},
-                           {"paMessage", m->paMessage}, {"paSost", m->paSost}, {"paKn", m->paKn},
-                           {"paRele", m->paRele}, {"paPit", m->paPit}, {"paKr", m->paKr}})
+    colour("font gbNastr", textColor(m.gbNastr()));
+    colour("font gbPar", textColor(m.gbPar()));
+    for (auto [name, w] : {std::pair{"paRab", (QWidget*)m.paRab()}, {"paUst", m.paUst()}, {"paKnReg", m.paKnReg()},
+                           {"paMessage", m.paMessage()}, {"paSost", m.paSost()}, {"paKn", m.paKn()},
+                           {"paRele", m.paRele()}, {"paPit", m.paPit()}, {"paKr", m.paKr()}})
         colour(name, background(w));
-    for (auto [name, w] : {std::pair{"font paMessage", (QWidget*)m->paMessage}, {"font paSost", m->paSost},
-                           {"font paRele", m->paRele}, {"font paPit", m->paPit}, {"font paKr", m->paKr},
-                           {"font stPered", m->stPered}})
+    for (auto [name, w] : {std::pair{"font paMessage", (QWidget*)m.paMessage()}, {"font paSost", m.paSost()},
+                           {"font paRele", m.paRele()}, {"font paPit", m.paPit()}, {"font paKr", m.paKr()},
+                           {"font stPered", m.stPered()}})
         colour(name, textColor(w));
-    colour("PM marker", fmMain->PM->brColorMarker);
-    colour("PH all", fmMain->PH->brColorAllHyst);
-    colour("PH pole", fmMain->PH->brColorPoleHyst);
-    colour("UH verh", fmMain->UH->brColorUstHystVerh);
-    colour("UH middle", fmMain->UH->brColorUstHystMiddle);
-    colour("UH niz", fmMain->UH->brColorUstHystNiz);
-    colour("UM marker", fmMain->UM->brColorUstMarker);
+    colour("PM marker", mainWindow().PM()->brColorMarker);
+    colour("PH all", mainWindow().PH()->brColorAllHyst);
+    colour("PH pole", mainWindow().PH()->brColorPoleHyst);
+    colour("UH verh", mainWindow().UH()->brColorUstHystVerh);
+    colour("UH middle", mainWindow().UH()->brColorUstHystMiddle);
+    colour("UH niz", mainWindow().UH()->brColorUstHystNiz);
+    colour("UM marker", mainWindow().UM()->brColorUstMarker);
     for (int i = 0; i < 7; ++i) {
-        colour("shPole", m->shPole()[i]->penColor());
-        colour("shUst", m->shUst()[i]->penColor());
-        flag("laPole", m->laPole()[i]->isEnabled());
-        flag("laUst", m->laUst()[i]->isEnabled());
+        colour("shPole", m.shPole()[i]->penColor());
+        colour("shUst", m.shUst()[i]->penColor());
+        flag("laPole", m.laPole()[i]->isEnabled());
+        flag("laUst", m.laUst()[i]->isEnabled());
     }
-    for (auto [name, w] : {std::pair{"bbPlus", (QWidget*)m->bbPlus}, {"bbMinus", m->bbMinus},
-                           {"sbRabota", m->sbRabota}, {"sbUst", m->sbUst}, {"bbLiter", m->bbLiter},
-                           {"bbSkor", m->bbSkor}, {"bbAddr", m->bbAddr}, {"bbAbout", m->bbAbout},
-                           {"bbClose", m->bbClose}, {"laRele", m->laRele}, {"laPit", m->laPit},
-                           {"laKr", m->laKr}, {"sbZvonok", m->sbZvonok}, {"sbAim", m->sbAim}, {"stPorogMarker", m->stPorogMarker},
-                           {"stPoleHyst", m->stPoleHyst}, {"stUstHyst", m->stUstHyst}, {"stLiter", m->stLiter},
-                           {"stSkor", m->stSkor}, {"stAddr", m->stAddr}, {"stPort", m->stPort},
-                           {"stIzv", m->stIzv}, {"stVersPr", m->stVersPr}, {"stBaud", m->stBaud},
-                           {"stPered", m->stPered}, {"stPorogMarkerNadp", m->stPorogMarkerNadp},
-                           {"stPoleHystTitle", m->stPoleHystTitle}, {"stUstHystTitle", m->stUstHystTitle},
-                           {"sbHelpDej", m->sbHelpDej}, {"sbHelpUst", m->sbHelpUst}})
+    for (auto [name, w] : {std::pair{"bbPlus", (QWidget*)m.bbPlus()}, {"bbMinus", m.bbMinus()},
+                           {"sbRabota", m.sbRabota()}, {"sbUst", m.sbUst()}, {"bbLiter", m.bbLiter()},
+                           {"bbSkor", m.bbSkor()}, {"bbAddr", m.bbAddr()}, {"bbAbout", m.bbAbout()},
+                           {"bbClose", m.bbClose()}, {"laRele", m.laRele()}, {"laPit", m.laPit()},
+                           {"laKr", m.laKr()}, {"sbZvonok", m.sbZvonok()}, {"sbAim", m.sbAim()}, {"stPorogMarker", m.stPorogMarker()},
+                           {"stPoleHyst", m.stPoleHyst()}, {"stUstHyst", m.stUstHyst()}, {"stLiter", m.stLiter()},
+                           {"stSkor", m.stSkor()}, {"stAddr", m.stAddr()}, {"stPort", m.stPort()},
+                           {"stIzv", m.stIzv()}, {"stVersPr", m.stVersPr()}, {"stBaud", m.stBaud()},
+                           {"stPered", m.stPered()}, {"stPorogMarkerNadp", m.stPorogMarkerNadp()},
+                           {"stPoleHystTitle", m.stPoleHystTitle()}, {"stUstHystTitle", m.stUstHystTitle()},
+                           {"sbHelpDej", m.sbHelpDej()}, {"sbHelpUst", m.sbHelpUst()}})
         flag(name, w->isEnabled());
-    flag("allowAllUp", m->modePair->AllowAllUp());
-    flag("down sbRabota", m->sbRabota->Down());
-    flag("down sbUst", m->sbUst->Down());
+    flag("allowAllUp", m.modePair()->AllowAllUp());
+    flag("down sbRabota", m.sbRabota()->Down());
+    flag("down sbUst", m.sbUst()->Down());
     return out;
 }
 
-void showReceiverInDuty(TfmMain* m)
+void showReceiverInDuty(const WindowProbe& m)
 {
-    m->connection->SetIdent(22);
-    m->connection->SetFlagReply(true);
-    m->EnablePriemInterf();
-    m->connection->SetRejim(dej);
+    m.connection()->SetIdent(22);
+    m.connection()->SetFlagReply(true);
+    m.EnablePriemInterf();
+    m.connection()->SetRejim(dej);
 }
 
 QImage grabArea(QWidget* panel, QWidget* area)
@@ -120,85 +121,85 @@ void tst_Greying::roundTrip()
 {
     QFETCH(int, ident);
     QFETCH(int, mode);
-    TfmMain* m = fmMain;
-    m->connection->SetIdent(TIdent(ident));
-    m->connection->SetFlagReply(true);
+    const WindowProbe m = mainWindow();
+    m.connection()->SetIdent(TIdent(ident));
+    m.connection()->SetFlagReply(true);
     if (ident == 32) {
-        m->EnablePeredInterf();
+        m.EnablePeredInterf();
     } else {
-        m->EnablePriemInterf();
-        m->connection->SetRejim(TRejim(mode));
+        m.EnablePriemInterf();
+        m.connection()->SetRejim(TRejim(mode));
     }
-    m->connection->SetReqState(0x13);
+    m.connection()->SetReqState(0x13);
     const QStringList before = appearance();
-    const QImage rabBefore = m->paRab->grab().toImage(), ustBefore = m->paUst->grab().toImage();
+    const QImage rabBefore = m.paRab()->grab().toImage(), ustBefore = m.paUst()->grab().toImage();
 
-    m->DisableMainWindow();
-    QVERIFY(m->FlagDisableMainWindow());
-    QVERIFY(!m->sbRabota->Down() && !m->sbUst->Down());
-    QVERIFY(m->modePair->AllowAllUp());
-    QVERIFY(!m->bbAbout->isEnabled() && !m->sbZvonok->isEnabled() && !m->sbAim->isEnabled() && !m->laUst0_0->isEnabled());
-    QCOMPARE(textColor(m->stPered), clBtnFace());
+    m.DisableMainWindow();
+    QVERIFY(m.FlagDisableMainWindow());
+    QVERIFY(!m.sbRabota()->Down() && !m.sbUst()->Down());
+    QVERIFY(m.modePair()->AllowAllUp());
+    QVERIFY(!m.bbAbout()->isEnabled() && !m.sbZvonok()->isEnabled() && !m.sbAim()->isEnabled() && !m.laUst()[6]->isEnabled());
+    QCOMPARE(textColor(m.stPered()), clBtnFace());
     if (ident == 32)  // the red note is gone, not grey (blending leaves a rounding step)
-        QVERIFY(uniform(m->stPered->grab().toImage(), clBtnFace(), 2));
-    QCOMPARE(background(m->paKnReg), cl3DLight());
+        QVERIFY(uniform(m.stPered()->grab().toImage(), clBtnFace(), 2));
+    QCOMPARE(background(m.paKnReg()), cl3DLight());
     // The scales are blank: only the greyed panel shows where they lie.
-    for (PaintArea* a : {m->pbPoleHyst, m->pbPorogMarker})
-        QVERIFY2(uniform(grabArea(m->paRab, a), cl3DLight()), a->metaObject()->className());
-    for (PaintArea* a : {m->pbUstHyst, m->pbUstHystMarker})
-        QVERIFY(uniform(grabArea(m->paUst, a), cl3DLight()));
+    for (PaintArea* a : {m.pbPoleHyst(), m.pbPorogMarker()})
+        QVERIFY2(uniform(grabArea(m.paRab(), a), cl3DLight()), a->metaObject()->className());
+    for (PaintArea* a : {m.pbUstHyst(), m.pbUstHystMarker()})
+        QVERIFY(uniform(grabArea(m.paUst(), a), cl3DLight()));
 
-    m->RestoreMainWindow();
-    QVERIFY(!m->FlagDisableMainWindow());
+    m.RestoreMainWindow();
+    QVERIFY(!m.FlagDisableMainWindow());
     QCOMPARE(appearance(), before);
-    QCOMPARE(m->paRab->grab().toImage(), rabBefore);
-    QCOMPARE(m->paUst->grab().toImage(), ustBefore);
+    QCOMPARE(m.paRab()->grab().toImage(), rabBefore);
+    QCOMPARE(m.paUst()->grab().toImage(), ustBefore);
 }
 
 void tst_Greying::modeChangeWhileGreyed()
 {
-    TfmMain* m = fmMain;
+    const WindowProbe m = mainWindow();
     showReceiverInDuty(m);
 
-    m->DisableMainWindow();
-    m->connection->SetRejim(ust);
-    m->RestoreMainWindow();
+    m.DisableMainWindow();
+    m.connection()->SetRejim(ust);
+    m.RestoreMainWindow();
 
-    QVERIFY(m->sbUst->Down());
-    QVERIFY(!m->sbRabota->Down());
-    QVERIFY(!m->modePair->AllowAllUp());
-    QCOMPARE(background(m->paUst), COL_PAN_REJIM_ACT);
-    QCOMPARE(background(m->paRab), COL_PAN_REJIM_INACT);
-    QVERIFY(m->sbHelpUst->isEnabled() && !m->sbHelpDej->isEnabled() && !m->bbPlus->isEnabled());
-    QCOMPARE(fmMain->UM->brColorUstMarker, clRed);
+    QVERIFY(m.sbUst()->Down());
+    QVERIFY(!m.sbRabota()->Down());
+    QVERIFY(!m.modePair()->AllowAllUp());
+    QCOMPARE(background(m.paUst()), COL_PAN_REJIM_ACT);
+    QCOMPARE(background(m.paRab()), COL_PAN_REJIM_INACT);
+    QVERIFY(m.sbHelpUst()->isEnabled() && !m.sbHelpDej()->isEnabled() && !m.bbPlus()->isEnabled());
+    QCOMPARE(mainWindow().UM()->brColorUstMarker, clRed);
 }
 
 // A mode the unit should not report sets nothing after the dialog: the mode buttons' permission
 // must come back from the record itself, as it was (off, after duty mode).
 void tst_Greying::unknownModeKeepsThePermission()
 {
-    TfmMain* m = fmMain;
+    const WindowProbe m = mainWindow();
     showReceiverInDuty(m);
-    m->connection->SetRejim(TRejim(7));
+    m.connection()->SetRejim(TRejim(7));
     const QStringList before = appearance();
-    QVERIFY(!m->modePair->AllowAllUp() && m->sbRabota->Down());
+    QVERIFY(!m.modePair()->AllowAllUp() && m.sbRabota()->Down());
 
-    m->DisableMainWindow();
-    m->RestoreMainWindow();
+    m.DisableMainWindow();
+    m.RestoreMainWindow();
     QCOMPARE(appearance(), before);
 }
 
 // Each round gives dozens of widgets new palettes; the style's drawings of them must not pile up.
 void tst_Greying::manyDialogsKeepMemoryBounded()
 {
-    TfmMain* m = fmMain;
+    const WindowProbe m = mainWindow();
     showReceiverInDuty(m);
     auto rounds = [m](int n) {
         for (int i = 0; i < n; ++i) {
-            m->DisableMainWindow();
-            m->repaint();
-            m->RestoreMainWindow();
-            m->repaint();
+            m.DisableMainWindow();
+            fmMain->repaint();
+            m.RestoreMainWindow();
+            fmMain->repaint();
         }
     };
     rounds(20);

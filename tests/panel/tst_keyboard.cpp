@@ -5,6 +5,7 @@
 #include "ProgramWithUnit.h"
 #include "SimulatedDetector.h"
 #include "WhenModal.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "dialogs/addr.h"
 #include "dialogs/liter.h"
@@ -114,9 +115,9 @@ QString names(const QList<QWidget*>& widgets)
 // The controls Tab leaves out, each reached by the key its tooltip names.
 QList<std::pair<QString, QAbstractButton*>> keyedControls()
 {
-    return {{"sbRabota", fmMain->sbRabota}, {"sbUst", fmMain->sbUst},       {"bbLiter", fmMain->bbLiter},
-            {"bbSkor", fmMain->bbSkor},     {"bbAddr", fmMain->bbAddr},     {"bbTrend", fmMain->bbTrend},
-            {"sbZvonok", fmMain->sbZvonok}, {"sbAim", fmMain->sbAim}};
+    return {{"sbRabota", mainWindow().sbRabota()}, {"sbUst", mainWindow().sbUst()},       {"bbLiter", mainWindow().bbLiter()},
+            {"bbSkor", mainWindow().bbSkor()},     {"bbAddr", mainWindow().bbAddr()},     {"bbTrend", mainWindow().bbTrend()},
+            {"sbZvonok", mainWindow().sbZvonok()}, {"sbAim", mainWindow().sbAim()}};
 }
 
 QKeySequence keyInTooltip(const QWidget* w)
@@ -164,20 +165,20 @@ void tst_Keyboard::tabFollowsReadingAndShowsFocus()
     QWidget* top = fmMain;
     QList<QWidget*> expected;
     if (window == "start") {
-        QTRY_VERIFY_WITH_TIMEOUT(fmMain->bbFind->isEnabled() && fmMain->paInit->isVisible(), 15000);
-        expected = {fmMain->bbFind, fmMain->bbInitClose};
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow().bbFind()->isEnabled() && mainWindow().paInit()->isVisible(), 15000);
+        expected = {mainWindow().bbFind(), mainWindow().bbInitClose()};
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->FlagReply() && fmMain->sbRabota->Down(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->FlagReply() && mainWindow().sbRabota()->Down(), 15000);
         if (window == "panel") {
-            expected = {fmMain->pbPorogMarker, fmMain->sbHelpDej, fmMain->bbTrend, fmMain->bbAbout, fmMain->bbClose};
-            if (fmMain->sbHelpUst->isEnabled())
-                expected.insert(2, fmMain->sbHelpUst);
+            expected = {mainWindow().pbPorogMarker(), mainWindow().sbHelpDej(), mainWindow().bbTrend(), mainWindow().bbAbout(), mainWindow().bbClose()};
+            if (mainWindow().sbHelpUst()->isEnabled())
+                expected.insert(2, mainWindow().sbHelpUst());
         } else if (window == "letter") {
             top = fmLiter;
             expected = {fmLiter->bbSet, fmLiter->bbCancel};
         } else if (window == "trend") {
-            fmMain->bbTrendClick();
-            TrendWindow* t = fmMain->fmTrend;
+            mainWindow().bbTrendClick();
+            TrendWindow* t = mainWindow().fmTrend();
             top = t;
             t->sbWalk->click();
             // The one session of this run is shown; the maximum belongs to alignment.
@@ -187,8 +188,8 @@ void tst_Keyboard::tabFollowsReadingAndShowsFocus()
                         t->walkPanel->bbClear, t->walkPanel->seWalkerKg, t->walkPanel->seWalkerCm,
                         t->walkPanel->twCrossings};
         } else if (window == "journal") {
-            fmMain->openJournal();
-            JournalWindow* j = fmMain->fmJournal;
+            mainWindow().openJournal();
+            JournalWindow* j = mainWindow().fmJournal();
             top = j;
             expected = {j->cbOpenOnly, j->bbExport, j->bbMerge, j->bbReport, j->twSections};
         } else if (window == "speed") {
@@ -247,14 +248,14 @@ void tst_Keyboard::arrowKeysMoveThreshold()
     config.threshold = quint8(threshold);
     ProgramWithUnit rig(config);
     QVERIFY(rig.start());
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->sbRabota->Down() && int(fmMain->PosPorog()) == threshold, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().sbRabota()->Down() && int(mainWindow().unit().FPosPorog) == threshold, 15000);
     fmMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(fmMain));
-    fmMain->pbPorogMarker->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(fmMain->pbPorogMarker->hasFocus());
+    mainWindow().pbPorogMarker()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(mainWindow().pbPorogMarker()->hasFocus());
 
     const int mark = rig.sim.requests().size();
-    QTest::keyClick(fmMain->pbPorogMarker, Qt::Key(key));
+    QTest::keyClick(mainWindow().pbPorogMarker(), Qt::Key(key));
     // Past two duty series the setting would have had its turn.
     QTRY_VERIFY_WITH_TIMEOUT(rig.sim.requests().size() >= mark + 20, 10000);
     QList<int> thresholds;
@@ -262,7 +263,7 @@ void tst_Keyboard::arrowKeysMoveThreshold()
         if (r.code == 112)
             thresholds << r.param;
     QCOMPARE(thresholds, sent < 0 ? QList<int>() : QList<int>{sent});
-    QCOMPARE(int(fmMain->PosPorog()), sent < 0 ? threshold : sent);
+    QCOMPARE(int(mainWindow().unit().FPosPorog), sent < 0 ? threshold : sent);
 }
 
 void tst_Keyboard::keysPressWhatCanBeClicked_data()
@@ -288,12 +289,12 @@ void tst_Keyboard::keysPressWhatCanBeClicked()
     config.kind = transmitter ? SimConfig::Transmitter : SimConfig::Receiver;
     ProgramWithUnit rig(config);
     QVERIFY(rig.start());
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->SettingDialogsAllowed()
-                                 && (transmitter || fmMain->sbRabota->Down()),
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed()
+                                 && (transmitter || mainWindow().sbRabota()->Down()),
                              15000);
     if (linkLost) {
         rig.sim.setSilent(true);
-        QTRY_VERIFY_WITH_TIMEOUT(fmMain->paInit->isVisible(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow().paInit()->isVisible(), 15000);
     }
 
     // A settings dialog the key opens is closed again at once, and counted.
@@ -331,9 +332,9 @@ void tst_Keyboard::keysPressWhatCanBeClicked()
         QCOMPARE(opened.size() - dialogs, opensDialog && pressed.contains(name) ? 1 : 0);
     }
     if (pressed.contains("bbTrend"))
-        QVERIFY(fmMain->fmTrend && fmMain->fmTrend->isVisible());
+        QVERIFY(mainWindow().fmTrend() && mainWindow().fmTrend()->isVisible());
     else
-        QVERIFY(!fmMain->fmTrend);
+        QVERIFY(!mainWindow().fmTrend());
 }
 
 namespace {
@@ -365,23 +366,23 @@ void tst_Keyboard::everyWindowOpensByItsKeyAndClosesOnEscape()
 {
     ProgramWithUnit rig;
     QVERIFY(rig.start());
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && fmMain->SettingDialogsAllowed() && fmMain->sbRabota->Down(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed() && mainWindow().sbRabota()->Down(), 15000);
     QVERIFY(activate(fmMain));
 
     // Escape on the panel ends nothing: the program is left only by its own buttons.
-    fmMain->pbPorogMarker->setFocus(Qt::TabFocusReason);
+    mainWindow().pbPorogMarker()->setFocus(Qt::TabFocusReason);
     pressEscape();
     QTest::keyClick(fmMain, Qt::Key_Escape);
     QVERIFY(fmMain->isVisible() && !closingProgram());
 
-    pressKeyOf(fmMain->bbTrend);
-    TrendWindow* trend = fmMain->fmTrend;
+    pressKeyOf(mainWindow().bbTrend());
+    TrendWindow* trend = mainWindow().fmTrend();
     QVERIFY(trend && trend->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(trend), 5000);
 
     // The site journal opens beside the trend, over neither it nor the screen's corner.
     pressKeyOf(trend->bbJournal);
-    JournalWindow* journal = fmMain->fmJournal;
+    JournalWindow* journal = mainWindow().fmJournal();
     QVERIFY(journal && journal->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(journal), 5000);
     QVERIFY2(!journal->frameGeometry().intersects(trend->frameGeometry()),

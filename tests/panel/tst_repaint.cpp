@@ -2,6 +2,7 @@
 #include "ConnectionProbe.h"
 #include "connection/DetectorConnection.h"
 #include "ProgramFixture.h"
+#include "WindowProbe.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -43,10 +44,10 @@ void tst_Repaint::unchangedValuesDrawNothing()
     ProgramFixture program;
     program.start();
     QVERIFY(QTest::qWaitForWindowExposed(fmMain));
-    ConnectionProbe::record(fmMain->connection).FIdent = 21;
-    fmMain->connection->SetFlagReply(true);
-    fmMain->EnablePriemInterf();
-    fmMain->connection->SetRejim(dej);
+    ConnectionProbe::record(mainWindow().connection()).FIdent = 21;
+    mainWindow().connection()->SetFlagReply(true);
+    mainWindow().EnablePriemInterf();
+    mainWindow().connection()->SetRejim(dej);
     for (int i = 0; i < 3; ++i)
         dutyRound();
     QTest::qWait(100);

@@ -1,5 +1,6 @@
 // The four scale objects: their geometry, and the pixels they put on the screen.
 #include "ProgramFixture.h"
+#include "WindowProbe.h"
 #include "look/colors.h"
 #include "look/widgets.h"
 #include "panel/scales.h"
@@ -40,23 +41,23 @@ void tst_Scales::thresholdGeometry()
     // Marker tops for positions 0..15; a drag reads the position back from the top.
     const int tops[16] = {77, 72, 68, 63, 58, 53, 48, 44, 39, 34, 29, 24, 19, 15, 10, 5};
     for (int p = 0; p < 16; ++p) {
-        const TRect r = fmMain->PM->getKoorPorogMarker(std::uint8_t(p));
+        const TRect r = mainWindow().PM()->getKoorPorogMarker(std::uint8_t(p));
         QCOMPARE(r.Top, tops[p]);
         QCOMPARE(r.Bottom, tops[p] + 5);
         QCOMPARE(r.Right, 162);
-        QCOMPARE(15 - fmMain->PM->getPosPorogReal(r), p);
+        QCOMPARE(15 - mainWindow().PM()->getPosPorogReal(r), p);
     }
     // Out of the unit's range: held at the ends, never wrapped.
-    QCOMPARE(fmMain->PM->getKoorPorogMarker(200).Top, 5);
-    QCOMPARE(fmMain->PM->getPosPorogReal(TRect{0, 0, 162, 5}), 0);
-    QCOMPARE(fmMain->PM->getPosPorogReal(TRect{0, 84, 162, 89}), 15);
+    QCOMPARE(mainWindow().PM()->getKoorPorogMarker(200).Top, 5);
+    QCOMPARE(mainWindow().PM()->getPosPorogReal(TRect{0, 0, 162, 5}), 0);
+    QCOMPARE(mainWindow().PM()->getPosPorogReal(TRect{0, 84, 162, 89}), 15);
 
-    fmMain->PM->areaMarker = fmMain->PM->getKoorPorogMarker(7);
-    QVERIFY(fmMain->PM->inAreaMarker(0, 44));
-    QVERIFY(fmMain->PM->inAreaMarker(161, 48));
-    QVERIFY(!fmMain->PM->inAreaMarker(162, 46));
-    QVERIFY(!fmMain->PM->inAreaMarker(10, 49));
-    QVERIFY(!fmMain->PM->inAreaMarker(10, 43));
+    mainWindow().PM()->areaMarker = mainWindow().PM()->getKoorPorogMarker(7);
+    QVERIFY(mainWindow().PM()->inAreaMarker(0, 44));
+    QVERIFY(mainWindow().PM()->inAreaMarker(161, 48));
+    QVERIFY(!mainWindow().PM()->inAreaMarker(162, 46));
+    QVERIFY(!mainWindow().PM()->inAreaMarker(10, 49));
+    QVERIFY(!mainWindow().PM()->inAreaMarker(10, 43));
 }
 
 void tst_Scales::thresholdMarker_data()
@@ -71,9 +72,9 @@ void tst_Scales::thresholdMarker()
 {
     QFETCH(int, position);
     QFETCH(int, top);
-    fmMain->PM->brColorMarker = kMarker;
-    fmMain->PM->areaMarker = fmMain->PM->getKoorPorogMarker(std::uint8_t(position));
-    const QImage img = paint(fmMain->pbPorogMarker);
+    mainWindow().PM()->brColorMarker = kMarker;
+    mainWindow().PM()->areaMarker = mainWindow().PM()->getKoorPorogMarker(std::uint8_t(position));
+    const QImage img = paint(mainWindow().pbPorogMarker());
 
     // A black frame rows top..top+4 the full width, red inside.
     for (int x : {0, 80, 161}) {
@@ -110,10 +111,10 @@ void tst_Scales::fieldBar()
 {
     QFETCH(int, value);
     QFETCH(int, firstFilledRow);
-    fmMain->PH->brColorAllHyst = kBack;
-    fmMain->PH->brColorPoleHyst = kFill;
-    fmMain->PH->areaPoleHyst.Top = fmMain->PH->getTopPoleHyst(std::uint8_t(value));
-    const QImage img = paint(fmMain->pbPoleHyst);
+    mainWindow().PH()->brColorAllHyst = kBack;
+    mainWindow().PH()->brColorPoleHyst = kFill;
+    mainWindow().PH()->areaPoleHyst.Top = mainWindow().PH()->getTopPoleHyst(std::uint8_t(value));
+    const QImage img = paint(mainWindow().pbPoleHyst());
     for (int y = 0; y < 154; ++y)
         for (int x : {0, 44, 88})
             QCOMPARE(at(img, x, y), y >= firstFilledRow ? kFill : kBack);
@@ -132,9 +133,9 @@ void tst_Scales::alignmentMarker()
 {
     QFETCH(int, position);
     QFETCH(int, top);
-    fmMain->UM->brColorUstMarker = kMarker;
-    fmMain->UM->areaUstMarker = fmMain->UM->getKoorUstMarker(std::uint8_t(position));
-    const QImage img = paint(fmMain->pbUstHystMarker);
+    mainWindow().UM()->brColorUstMarker = kMarker;
+    mainWindow().UM()->areaUstMarker = mainWindow().UM()->getKoorUstMarker(std::uint8_t(position));
+    const QImage img = paint(mainWindow().pbUstHystMarker());
     QCOMPARE(img.height(), 157);
     QCOMPARE(at(img, 20, top), QColor(Qt::black));
     QCOMPARE(at(img, 20, top + 1), kMarker);
@@ -149,10 +150,10 @@ void tst_Scales::alignmentMarker()
 
 void tst_Scales::alignmentZones()
 {
-    fmMain->UH->brColorUstHystVerh = kMarker;
-    fmMain->UH->brColorUstHystMiddle = kFill;
-    fmMain->UH->brColorUstHystNiz = kLow;
-    const QImage img = paint(fmMain->pbUstHyst);
+    mainWindow().UH()->brColorUstHystVerh = kMarker;
+    mainWindow().UH()->brColorUstHystMiddle = kFill;
+    mainWindow().UH()->brColorUstHystNiz = kLow;
+    const QImage img = paint(mainWindow().pbUstHyst());
     const struct { int row; QColor colour; } rows[] = {
         {0, kMarker}, {20, kMarker}, {21, kFill}, {123, kFill}, {124, kLow}, {156, kLow}};
     for (const auto& r : rows) {
@@ -160,9 +161,9 @@ void tst_Scales::alignmentZones()
         QCOMPARE(at(img, 32, r.row), r.colour);
     }
     // Marker centres on the zone boundaries.
-    QCOMPARE(int(fmMain->UM->getPosUstMarker(31)), 124);
-    QCOMPARE(int(fmMain->UM->getPosUstMarker(32)), 123);
-    QCOMPARE(int(fmMain->UM->getPosUstMarker(135)), 20);
+    QCOMPARE(int(mainWindow().UM()->getPosUstMarker(31)), 124);
+    QCOMPARE(int(mainWindow().UM()->getPosUstMarker(32)), 123);
+    QCOMPARE(int(mainWindow().UM()->getPosUstMarker(135)), 20);
 }
 
 QTEST_MAIN(tst_Scales)

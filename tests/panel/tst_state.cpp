@@ -3,6 +3,7 @@
 #include "ConnectionProbe.h"
 #include "ProgramFixture.h"
 #include "WireTap.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 
 #include "look/colors.h"
@@ -49,16 +50,16 @@ void reply(RSerialStruct command, Byte b1, Byte b2 = 0) { decodeReply({command.C
 
 void receiverInDuty()
 {
-    fmMain->connection->SetIdent(21);
-    fmMain->EnablePriemInterf();
-    fmMain->connection->SetRejim(dej);
+    mainWindow().connection()->SetIdent(21);
+    mainWindow().EnablePriemInterf();
+    mainWindow().connection()->SetRejim(dej);
 }
 }  // namespace
 
 void tst_State::init()
 {
     program = std::make_unique<ProgramFixture>();
-    fmMain->InitInterf();
+    mainWindow().InitInterf();
 }
 
 void tst_State::cleanup() { program.reset(); }
@@ -87,13 +88,13 @@ void tst_State::stateByte()
     receiverInDuty();
     reply(COM_CF_REQSTATE, Byte(byte));
 
-    QTEST(fmMain->paRele->text(), "rele");
-    QTEST(background(fmMain->paRele), "releColour");
-    QTEST(fmMain->paPit->text(), "pit");
-    QTEST(background(fmMain->paPit), "pitColour");
-    QTEST(fmMain->paKr->text(), "kr");
-    QTEST(background(fmMain->paKr), "krColour");
-    for (QWidget* w : {fmMain->paRele, fmMain->paPit, fmMain->paKr})
+    QTEST(mainWindow().paRele()->text(), "rele");
+    QTEST(background(mainWindow().paRele()), "releColour");
+    QTEST(mainWindow().paPit()->text(), "pit");
+    QTEST(background(mainWindow().paPit()), "pitColour");
+    QTEST(mainWindow().paKr()->text(), "kr");
+    QTEST(background(mainWindow().paKr()), "krColour");
+    for (QWidget* w : {mainWindow().paRele(), mainWindow().paPit(), mainWindow().paKr()})
         QCOMPARE(textColor(w), clWindowText());
 }
 
@@ -101,13 +102,13 @@ void tst_State::stateByteDroppedWhileGreyed()
 {
     receiverInDuty();
     reply(COM_CF_REQSTATE, 0x00);
-    fmMain->DisableMainWindow();
+    mainWindow().DisableMainWindow();
     reply(COM_CF_REQSTATE, 0x13);
-    fmMain->RestoreMainWindow();
+    mainWindow().RestoreMainWindow();
 
-    QCOMPARE(fmMain->paRele->text(), u(RELE_NORM));
-    QCOMPARE(background(fmMain->paRele), COL_PAN_RELE_NORM);
-    QCOMPARE(fmMain->paKr->text(), u(KR_NORM));
+    QCOMPARE(mainWindow().paRele()->text(), u(RELE_NORM));
+    QCOMPARE(background(mainWindow().paRele()), COL_PAN_RELE_NORM);
+    QCOMPARE(mainWindow().paKr()->text(), u(KR_NORM));
 }
 
 void tst_State::unitName_data()
@@ -128,8 +129,8 @@ void tst_State::unitName()
 {
     QFETCH(int, idByte);
     reply(COM_CF_REQID, Byte(idByte));
-    QTEST(int(fmMain->Ident()), "ident");
-    QTEST(fmMain->stIzv->text(), "name");
+    QTEST(int(mainWindow().unit().FIdent), "ident");
+    QTEST(mainWindow().stIzv()->text(), "name");
 }
 
 void tst_State::firmware_data()
@@ -148,8 +149,8 @@ void tst_State::firmware()
     QFETCH(int, major);
     QFETCH(int, minor);
     reply(COM_CF_REQVERS, Byte(major), Byte(minor));
-    QTEST(fmMain->stVersPr->text(), "shown");
-    QCOMPARE(fmMain->VersPr()[1], std::uint8_t(minor));
+    QTEST(mainWindow().stVersPr()->text(), "shown");
+    QCOMPARE(mainWindow().unit().FVersPr[1], std::uint8_t(minor));
 }
 
 void tst_State::mode_data()
@@ -178,24 +179,24 @@ void tst_State::mode()
     QFETCH(int, to);
     QFETCH(QString, sost);
 
-    WireTap line(ConnectionProbe::link(fmMain->connection));
+    WireTap line(ConnectionProbe::link(mainWindow().connection()));
     QVERIFY(line.open());
-    fmMain->connection->SetIdent(TIdent(ident));
+    mainWindow().connection()->SetIdent(TIdent(ident));
     if (ident == 32)
-        fmMain->EnablePeredInterf();
+        mainWindow().EnablePeredInterf();
     else
-        fmMain->EnablePriemInterf();
+        mainWindow().EnablePriemInterf();
     if (from >= 0)
-        fmMain->connection->SetRejim(TRejim(from));
+        mainWindow().connection()->SetRejim(TRejim(from));
     line.startPolling();
-    const QString sostBefore = fmMain->paSost->text();
+    const QString sostBefore = mainWindow().paSost()->text();
 
     const SimRequest next = line.next({COM_CF_REQREJ.CodCom, to});
 
-    QCOMPARE(int(fmMain->Rejim()), to);
-    QTEST(fmMain->sbRabota->Down(), "rabotaDown");
-    QTEST(fmMain->sbUst->Down(), "ustDown");
-    QCOMPARE(fmMain->paSost->text(), sost.isNull() ? sostBefore : sost);
+    QCOMPARE(int(mainWindow().unit().FRejim), to);
+    QTEST(mainWindow().sbRabota()->Down(), "rabotaDown");
+    QTEST(mainWindow().sbUst()->Down(), "ustDown");
+    QCOMPARE(mainWindow().paSost()->text(), sost.isNull() ? sostBefore : sost);
     // A mode the unit reports is confirmed to it straight away.
     QTEST(setting(next), "sent");
 }
@@ -220,42 +221,42 @@ void tst_State::modeReportedWhileGreyed()
 {
     QFETCH(int, from);
     QFETCH(int, to);
-    fmMain->connection->SetIdent(21);
-    fmMain->EnablePriemInterf();
-    fmMain->connection->SetRejim(TRejim(from));
+    mainWindow().connection()->SetIdent(21);
+    mainWindow().EnablePriemInterf();
+    mainWindow().connection()->SetRejim(TRejim(from));
 
-    fmMain->DisableMainWindow();
+    mainWindow().DisableMainWindow();
     reply(COM_CF_REQREJ, Byte(to));
-    QVERIFY(!fmMain->sbRabota->Down() && !fmMain->sbUst->Down());
-    fmMain->RestoreMainWindow();
+    QVERIFY(!mainWindow().sbRabota()->Down() && !mainWindow().sbUst()->Down());
+    mainWindow().RestoreMainWindow();
 
-    QTEST(fmMain->sbRabota->Down(), "rabotaDown");
-    QTEST(fmMain->sbUst->Down(), "ustDown");
-    QTEST(fmMain->paSost->text(), "sost");
-    QTEST(background(fmMain->paSost), "sostColour");
+    QTEST(mainWindow().sbRabota()->Down(), "rabotaDown");
+    QTEST(mainWindow().sbUst()->Down(), "ustDown");
+    QTEST(mainWindow().paSost()->text(), "sost");
+    QTEST(background(mainWindow().paSost()), "sostColour");
 }
 
 void tst_State::alarmWhileMuted()
 {
     receiverInDuty();
     RecordingAlarm* sound = program->alarm();
-    fmMain->sbZvonok->setChecked(true);
+    mainWindow().sbZvonok()->setChecked(true);
 
     reply(COM_CF_REQSTNASTR, 1);
-    QCOMPARE(fmMain->paSost->text(), u(SOST_TR));
-    QCOMPARE(background(fmMain->paSost), COL_PAN_SOST_TR);
-    QVERIFY(fmMain->tiTr->isActive());
+    QCOMPARE(mainWindow().paSost()->text(), u(SOST_TR));
+    QCOMPARE(background(mainWindow().paSost()), COL_PAN_SOST_TR);
+    QVERIFY(mainWindow().tiTr()->isActive());
     QCOMPARE(sound->starts, 0);
 
     // Un-muting while the alarm is held plays it; muting stops it again.
-    fmMain->sbZvonok->click();
+    mainWindow().sbZvonok()->click();
     QVERIFY(sound->playing());
-    fmMain->sbZvonok->click();
+    mainWindow().sbZvonok()->click();
     QVERIFY(!sound->playing());
 
     reply(COM_CF_REQSTNASTR, 0);
-    QCOMPARE(fmMain->paSost->text(), u(SOST_TR));
-    fmMain->sbZvonok->click();
+    QCOMPARE(mainWindow().paSost()->text(), u(SOST_TR));
+    mainWindow().sbZvonok()->click();
     QVERIFY(sound->playing());
     QCOMPARE(sound->starts, 2);
 
@@ -263,54 +264,54 @@ void tst_State::alarmWhileMuted()
     reply(COM_CF_REQSTNASTR, 1);
     QCOMPARE(sound->starts, 2);
     // A tick that finds the alarm still reported keeps it.
-    fmMain->tiTrTimer();
-    QVERIFY(fmMain->tiTr->isActive());
+    mainWindow().tiTrTimer();
+    QVERIFY(mainWindow().tiTr()->isActive());
     QVERIFY(sound->playing());
 
     reply(COM_CF_REQSTNASTR, 0);
-    fmMain->tiTrTimer();
-    QVERIFY(!fmMain->tiTr->isActive());
+    mainWindow().tiTrTimer();
+    QVERIFY(!mainWindow().tiTr()->isActive());
     QVERIFY(!sound->playing());
-    QCOMPARE(fmMain->paSost->text(), u(SOST_NORM));
-    QCOMPARE(background(fmMain->paSost), COL_PAN_SOST_NORM);
+    QCOMPARE(mainWindow().paSost()->text(), u(SOST_NORM));
+    QCOMPARE(background(mainWindow().paSost()), COL_PAN_SOST_NORM);
 }
 
 void tst_State::alarmHeldUntilTick()
 {
     receiverInDuty();
     RecordingAlarm* sound = program->alarm();
-    fmMain->sbZvonok->setChecked(false);
+    mainWindow().sbZvonok()->setChecked(false);
 
     QElapsedTimer clock;
     clock.start();
     reply(COM_CF_REQSTNASTR, 1);
     QCOMPARE(sound->starts, 1);
     reply(COM_CF_REQSTNASTR, 0);
-    QCOMPARE(fmMain->paSost->text(), u(SOST_TR));
+    QCOMPARE(mainWindow().paSost()->text(), u(SOST_TR));
     QVERIFY(sound->playing());
 
-    QTRY_COMPARE_WITH_TIMEOUT(fmMain->paSost->text(), u(SOST_NORM), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().paSost()->text(), u(SOST_NORM), 5000);
     // A coarse timer may tick up to 5 % early.
     QVERIFY2(clock.elapsed() >= 2850, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!sound->playing());
-    QVERIFY(!fmMain->tiTr->isActive());
+    QVERIFY(!mainWindow().tiTr()->isActive());
 }
 
 void tst_State::alarmRisingWhileGreyedStartsOnRestore()
 {
     receiverInDuty();
     RecordingAlarm* sound = program->alarm();
-    fmMain->sbZvonok->setChecked(false);
+    mainWindow().sbZvonok()->setChecked(false);
 
-    fmMain->DisableMainWindow();
+    mainWindow().DisableMainWindow();
     reply(COM_CF_REQSTNASTR, 1);
-    QVERIFY(!fmMain->tiTr->isActive());
+    QVERIFY(!mainWindow().tiTr()->isActive());
     QCOMPARE(sound->starts, 0);
-    fmMain->RestoreMainWindow();
+    mainWindow().RestoreMainWindow();
 
-    QVERIFY(fmMain->tiTr->isActive());
+    QVERIFY(mainWindow().tiTr()->isActive());
     QVERIFY(sound->playing());
-    QCOMPARE(fmMain->paSost->text(), u(SOST_TR));
+    QCOMPARE(mainWindow().paSost()->text(), u(SOST_TR));
 }
 
 QTEST_MAIN(tst_State)

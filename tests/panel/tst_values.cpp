@@ -3,6 +3,7 @@
 #include "ConnectionProbe.h"
 #include "ProgramFixture.h"
 #include "WireTap.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 
 #include "look/colors.h"
@@ -43,22 +44,22 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 void receiverIn(TRejim mode)
 {
-    fmMain->connection->SetIdent(21);
-    fmMain->EnablePriemInterf();
-    fmMain->connection->SetRejim(mode);
+    mainWindow().connection()->SetIdent(21);
+    mainWindow().EnablePriemInterf();
+    mainWindow().connection()->SetRejim(mode);
 }
 
 void field(int value)
 {
-    ConnectionProbe::record(fmMain->connection).ValPole = TValPole(value);
-    fmMain->ValPoleUpdate();
+    ConnectionProbe::record(mainWindow().connection()).ValPole = TValPole(value);
+    mainWindow().ValPoleUpdate();
 }
 }  // namespace
 
 void tst_Values::init()
 {
     program = std::make_unique<ProgramFixture>();
-    fmMain->InitInterf();
+    mainWindow().InitInterf();
 }
 
 void tst_Values::cleanup()
@@ -91,14 +92,14 @@ void tst_Values::threshold()
 {
     QFETCH(int, position);
     receiverIn(dej);
-    fmMain->connection->SetPosPorog(TPosPorog(position));
+    mainWindow().connection()->SetPosPorog(TPosPorog(position));
 
-    QCOMPARE(int(fmMain->PosPorog()), position);
-    QTEST(fmMain->stPorogMarker->text(), "text");
-    QTEST(int(fmMain->ValPosPor()), "inFieldUnits");
-    QTEST(int(fmMain->PM->areaMarker.Top), "markerTop");
-    QTEST(fmMain->bbPlus->isEnabled(), "plus");
-    QTEST(fmMain->bbMinus->isEnabled(), "minus");
+    QCOMPARE(int(mainWindow().unit().FPosPorog), position);
+    QTEST(mainWindow().stPorogMarker()->text(), "text");
+    QTEST(int(mainWindow().ValPosPor()), "inFieldUnits");
+    QTEST(int(mainWindow().PM()->areaMarker.Top), "markerTop");
+    QTEST(mainWindow().bbPlus()->isEnabled(), "plus");
+    QTEST(mainWindow().bbMinus()->isEnabled(), "minus");
 }
 
 void tst_Values::thresholdButtons_data()
@@ -119,16 +120,16 @@ void tst_Values::thresholdButtons()
 {
     QFETCH(int, from);
     QFETCH(bool, plus);
-    WireTap line(ConnectionProbe::link(fmMain->connection));
+    WireTap line(ConnectionProbe::link(mainWindow().connection()));
     QVERIFY(line.open());
     receiverIn(dej);
-    fmMain->connection->SetPosPorog(TPosPorog(from));
+    mainWindow().connection()->SetPosPorog(TPosPorog(from));
     line.startPolling();
 
     // The handlers themselves: entering duty mode enables both buttons whatever the position.
-    plus ? fmMain->bbPlusClick() : fmMain->bbMinusClick();
+    plus ? mainWindow().bbPlusClick() : mainWindow().bbMinusClick();
 
-    QTEST(int(fmMain->PosPorog()), "to");
+    QTEST(int(mainWindow().unit().FPosPorog), "to");
     QTEST(setting(line.next()), "sent");
 }
 
@@ -150,9 +151,9 @@ void tst_Values::fieldValue()
     receiverIn(dej);
     field(value);
 
-    QTEST(fmMain->stPoleHyst->text(), "text");
-    QTEST(int(fmMain->PH->areaPoleHyst.Top), "barTop");
-    QCOMPARE(fmMain->PH->brColorPoleHyst, COL_POLE_HYST_NORM);
+    QTEST(mainWindow().stPoleHyst()->text(), "text");
+    QTEST(int(mainWindow().PH()->areaPoleHyst.Top), "barTop");
+    QCOMPARE(mainWindow().PH()->brColorPoleHyst, COL_POLE_HYST_NORM);
 }
 
 void tst_Values::barDuringHold_data()
@@ -171,20 +172,20 @@ void tst_Values::barDuringHold()
     QFETCH(int, value);
     QFETCH(bool, red);
     receiverIn(dej);
-    fmMain->connection->SetPosPorog(15);
+    mainWindow().connection()->SetPosPorog(15);
 
-    fmMain->connection->SetFlagTr(true);
+    mainWindow().connection()->SetFlagTr(true);
     field(value);
-    QCOMPARE(fmMain->PH->brColorPoleHyst, COL_POLE_HYST_TR);
-    fmMain->connection->SetFlagTr(false);
-    fmMain->ValPoleUpdate();
+    QCOMPARE(mainWindow().PH()->brColorPoleHyst, COL_POLE_HYST_TR);
+    mainWindow().connection()->SetFlagTr(false);
+    mainWindow().ValPoleUpdate();
 
-    QCOMPARE(fmMain->PH->brColorPoleHyst, red ? COL_POLE_HYST_TR : COL_POLE_HYST_NORM);
-    QCOMPARE(fmMain->paSost->text(), u(SOST_TR));
+    QCOMPARE(mainWindow().PH()->brColorPoleHyst, red ? COL_POLE_HYST_TR : COL_POLE_HYST_NORM);
+    QCOMPARE(mainWindow().paSost()->text(), u(SOST_TR));
 
-    fmMain->tiTrTimer();
-    QCOMPARE(fmMain->PH->brColorPoleHyst, COL_POLE_HYST_NORM);
-    QCOMPARE(fmMain->paSost->text(), u(SOST_NORM));
+    mainWindow().tiTrTimer();
+    QCOMPARE(mainWindow().PH()->brColorPoleHyst, COL_POLE_HYST_NORM);
+    QCOMPARE(mainWindow().paSost()->text(), u(SOST_NORM));
 }
 
 void tst_Values::alignment_data()
@@ -209,13 +210,13 @@ void tst_Values::alignment()
     QFETCH(int, position);
     QFETCH(bool, red);
     receiverIn(ust);
-    fmMain->connection->SetPosUstMarker(TPosUstMarker(position));
+    mainWindow().connection()->SetPosUstMarker(TPosUstMarker(position));
 
-    QCOMPARE(int(fmMain->UstMarkerPos()), position);
-    QTEST(fmMain->stUstHyst->text(), "text");
-    QTEST(fmMain->paMessage->text(), "message");
-    QCOMPARE(textColor(fmMain->paMessage), red ? clRed : clWindowText());
-    QTEST(int(fmMain->UM->areaUstMarker.Top), "markerTop");
+    QCOMPARE(int(mainWindow().unit().FPosUstMarker), position);
+    QTEST(mainWindow().stUstHyst()->text(), "text");
+    QTEST(mainWindow().paMessage()->text(), "message");
+    QCOMPARE(textColor(mainWindow().paMessage()), red ? clRed : clWindowText());
+    QTEST(int(mainWindow().UM()->areaUstMarker.Top), "markerTop");
 }
 
 void tst_Values::drag_data()
@@ -249,17 +250,17 @@ void tst_Values::drag()
     QFETCH(int, grabAt);
     QFETCH(QList<int>, moves);
     QFETCH(bool, grabbed);
-    WireTap line(ConnectionProbe::link(fmMain->connection));
+    WireTap line(ConnectionProbe::link(mainWindow().connection()));
     QVERIFY(line.open());
     receiverIn(TRejim(mode));
-    fmMain->connection->SetPosPorog(7);
+    mainWindow().connection()->SetPosPorog(7);
     line.startPolling();
-    const QColor before = fmMain->PM->brColorMarker;
-    PaintArea* area = fmMain->pbPorogMarker;
+    const QColor before = mainWindow().PM()->brColorMarker;
+    PaintArea* area = mainWindow().pbPorogMarker();
     const int x = 80;
 
-    QTest::mousePress(area, button, {}, QPoint(x, fmMain->PM->areaMarker.Top + grabAt));
-    QCOMPARE(fmMain->PM->brColorMarker == clYellow, grabbed);
+    QTest::mousePress(area, button, {}, QPoint(x, mainWindow().PM()->areaMarker.Top + grabAt));
+    QCOMPARE(mainWindow().PM()->brColorMarker == clYellow, grabbed);
     QCOMPARE(QApplication::overrideCursor() != nullptr, grabbed);
     if (grabbed)
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::SplitVCursor);
@@ -267,11 +268,11 @@ void tst_Values::drag()
         QTest::mouseMove(area, QPoint(x, y));
     QTest::mouseRelease(area, button, {}, QPoint(x, moves.last()));
 
-    QTEST(int(fmMain->PosPorog()), "position");
+    QTEST(int(mainWindow().unit().FPosPorog), "position");
     QTEST(setting(line.next()), "sent");
-    QCOMPARE(fmMain->PM->areaMarker.Top, fmMain->PM->getKoorPorogMarker(fmMain->PosPorog()).Top);
-    QCOMPARE(fmMain->PM->brColorMarker, grabbed ? clRed : before);
-    QVERIFY(!fmMain->PM->markerZahvat);
+    QCOMPARE(mainWindow().PM()->areaMarker.Top, mainWindow().PM()->getKoorPorogMarker(mainWindow().unit().FPosPorog).Top);
+    QCOMPARE(mainWindow().PM()->brColorMarker, grabbed ? clRed : before);
+    QVERIFY(!mainWindow().PM()->markerZahvat);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "ConnectionProbe.h"
 #include "ProgramFixture.h"
 #include "WireTap.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 
 #include "dialogs/help.h"
@@ -45,7 +46,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 void tst_Views::init()
 {
     program = std::make_unique<ProgramFixture>();
-    fmMain->InitInterf();
+    mainWindow().InitInterf();
 }
 
 void tst_Views::cleanup()
@@ -56,35 +57,35 @@ void tst_Views::cleanup()
 void tst_Views::transmitterView()
 {
     // The last unit was a receiver in duty mode with its alarm sounding.
-    fmMain->connection->SetIdent(21);
-    fmMain->EnablePriemInterf();
-    fmMain->connection->SetRejim(dej);
-    fmMain->sbZvonok->setChecked(false);
-    fmMain->connection->SetFlagTr(true);
-    fmMain->ValPoleUpdate();
+    mainWindow().connection()->SetIdent(21);
+    mainWindow().EnablePriemInterf();
+    mainWindow().connection()->SetRejim(dej);
+    mainWindow().sbZvonok()->setChecked(false);
+    mainWindow().connection()->SetFlagTr(true);
+    mainWindow().ValPoleUpdate();
     QVERIFY(program->alarm()->playing());
 
-    fmMain->connection->SetIdent(32);
-    fmMain->connection->TransmitterFound();
+    mainWindow().connection()->SetIdent(32);
+    mainWindow().connection()->TransmitterFound();
 
-    QCOMPARE(fmMain->stIzv->text(), u(IZV_PERED));
-    QCOMPARE(fmMain->stPered->text(), u(PERED_NOTE));
-    QCOMPARE(fmMain->stPered->text().count(QStringLiteral("\n\r")), 1);
-    QVERIFY(fmMain->stPered->isVisibleTo(fmMain));
-    QVERIFY(fmMain->stPered->isEnabled());
-    QCOMPARE(textColor(fmMain->stPered), clRed);
-    QVERIFY(!fmMain->sbZvonok->isVisibleTo(fmMain) && !fmMain->sbAim->isVisibleTo(fmMain));
+    QCOMPARE(mainWindow().stIzv()->text(), u(IZV_PERED));
+    QCOMPARE(mainWindow().stPered()->text(), u(PERED_NOTE));
+    QCOMPARE(mainWindow().stPered()->text().count(QStringLiteral("\n\r")), 1);
+    QVERIFY(mainWindow().stPered()->isVisibleTo(fmMain));
+    QVERIFY(mainWindow().stPered()->isEnabled());
+    QCOMPARE(textColor(mainWindow().stPered()), clRed);
+    QVERIFY(!mainWindow().sbZvonok()->isVisibleTo(fmMain) && !mainWindow().sbAim()->isVisibleTo(fmMain));
 
-    QVERIFY(fmMain->bbLiter->isEnabled());
-    const QList<QWidget*> unusable{fmMain->bbSkor, fmMain->bbAddr, fmMain->bbPlus, fmMain->bbMinus,
-                                   fmMain->sbRabota, fmMain->sbUst, fmMain->sbHelpDej, fmMain->sbHelpUst};
+    QVERIFY(mainWindow().bbLiter()->isEnabled());
+    const QList<QWidget*> unusable{mainWindow().bbSkor(), mainWindow().bbAddr(), mainWindow().bbPlus(), mainWindow().bbMinus(),
+                                   mainWindow().sbRabota(), mainWindow().sbUst(), mainWindow().sbHelpDej(), mainWindow().sbHelpUst()};
     for (int i = 0; i < unusable.size(); ++i)
         QVERIFY2(!unusable[i]->isEnabled(), qPrintable(QString::number(i)));
-    QVERIFY(!fmMain->sbRabota->Down());
-    QVERIFY(!fmMain->sbUst->Down());
+    QVERIFY(!mainWindow().sbRabota()->Down());
+    QVERIFY(!mainWindow().sbUst()->Down());
 
-    QVERIFY(!fmMain->FlagTr());
-    QVERIFY(!fmMain->tiTr->isActive());
+    QVERIFY(!mainWindow().unit().FFlagTr);
+    QVERIFY(!mainWindow().tiTr()->isActive());
     QVERIFY(!program->alarm()->playing());
 }
 
@@ -103,32 +104,32 @@ void tst_Views::receiverView()
 {
     QFETCH(int, mode);
     QFETCH(int, address);
-    fmMain->connection->setRequestAddress(std::uint8_t(address));
+    mainWindow().connection()->setRequestAddress(std::uint8_t(address));
     const bool duty = mode == dej;
 
-    WireTap line(ConnectionProbe::link(fmMain->connection));
+    WireTap line(ConnectionProbe::link(mainWindow().connection()));
     QVERIFY(line.open());
-    fmMain->connection->SetIdent(22);
-    fmMain->EnablePriemInterf();
+    mainWindow().connection()->SetIdent(22);
+    mainWindow().EnablePriemInterf();
     line.startPolling();
-    fmMain->connection->SetRejim(TRejim(mode));
+    mainWindow().connection()->SetRejim(TRejim(mode));
 
-    QTEST(fmMain->bbAddr->isEnabled(), "addrEnabled");
-    QVERIFY(fmMain->bbLiter->isEnabled() && fmMain->bbSkor->isEnabled());
-    QCOMPARE(fmMain->bbSkor->text(), u(CAPT_BB_SKOR));
-    QVERIFY(fmMain->sbZvonok->isVisibleTo(fmMain) && fmMain->sbAim->isVisibleTo(fmMain));
-    QVERIFY(!fmMain->stPered->isVisibleTo(fmMain));
-    QVERIFY(fmMain->sbRabota->isEnabled() && fmMain->sbUst->isEnabled());
+    QTEST(mainWindow().bbAddr()->isEnabled(), "addrEnabled");
+    QVERIFY(mainWindow().bbLiter()->isEnabled() && mainWindow().bbSkor()->isEnabled());
+    QCOMPARE(mainWindow().bbSkor()->text(), u(CAPT_BB_SKOR));
+    QVERIFY(mainWindow().sbZvonok()->isVisibleTo(fmMain) && mainWindow().sbAim()->isVisibleTo(fmMain));
+    QVERIFY(!mainWindow().stPered()->isVisibleTo(fmMain));
+    QVERIFY(mainWindow().sbRabota()->isEnabled() && mainWindow().sbUst()->isEnabled());
 
-    QCOMPARE(fmMain->sbRabota->Down(), duty);
-    QCOMPARE(fmMain->sbUst->Down(), !duty);
-    QCOMPARE(background(fmMain->paRab), duty ? COL_PAN_REJIM_ACT : COL_PAN_REJIM_INACT);
-    QCOMPARE(background(fmMain->paUst), duty ? COL_PAN_REJIM_INACT : COL_PAN_REJIM_ACT);
-    QCOMPARE(fmMain->sbHelpDej->isEnabled(), duty);
-    QCOMPARE(fmMain->sbHelpUst->isEnabled(), !duty);
-    QCOMPARE(fmMain->bbPlus->isEnabled(), duty);
-    QCOMPARE(fmMain->bbMinus->isEnabled(), duty);
-    QCOMPARE(fmMain->paSost->text(), duty ? u(SOST_NORM) : QString());
+    QCOMPARE(mainWindow().sbRabota()->Down(), duty);
+    QCOMPARE(mainWindow().sbUst()->Down(), !duty);
+    QCOMPARE(background(mainWindow().paRab()), duty ? COL_PAN_REJIM_ACT : COL_PAN_REJIM_INACT);
+    QCOMPARE(background(mainWindow().paUst()), duty ? COL_PAN_REJIM_INACT : COL_PAN_REJIM_ACT);
+    QCOMPARE(mainWindow().sbHelpDej()->isEnabled(), duty);
+    QCOMPARE(mainWindow().sbHelpUst()->isEnabled(), !duty);
+    QCOMPARE(mainWindow().bbPlus()->isEnabled(), duty);
+    QCOMPARE(mainWindow().bbMinus()->isEnabled(), duty);
+    QCOMPARE(mainWindow().paSost()->text(), duty ? u(SOST_NORM) : QString());
     // The view asks the unit for the mode it shows.
     QTEST(setting(line.next()), "sent");
 }
@@ -151,22 +152,22 @@ void tst_Views::modeButtons()
 {
     QFETCH(int, mode);
     QFETCH(bool, clickUst);
-    WireTap line(ConnectionProbe::link(fmMain->connection));
+    WireTap line(ConnectionProbe::link(mainWindow().connection()));
     QVERIFY(line.open());
-    fmMain->connection->SetIdent(21);
-    fmMain->EnablePriemInterf();
-    fmMain->connection->SetRejim(TRejim(mode));
+    mainWindow().connection()->SetIdent(21);
+    mainWindow().EnablePriemInterf();
+    mainWindow().connection()->SetRejim(TRejim(mode));
     line.startPolling();
-    const QString sost = fmMain->paSost->text();
+    const QString sost = mainWindow().paSost()->text();
 
-    (clickUst ? fmMain->sbUst : fmMain->sbRabota)->click();
+    (clickUst ? mainWindow().sbUst() : mainWindow().sbRabota())->click();
 
-    QTEST(fmMain->sbRabota->Down(), "rabotaDown");
-    QTEST(fmMain->sbUst->Down(), "ustDown");
+    QTEST(mainWindow().sbRabota()->Down(), "rabotaDown");
+    QTEST(mainWindow().sbUst()->Down(), "ustDown");
     QCOMPARE(setting(line.next()), clickUst ? QStringLiteral("113 1") : QStringLiteral("113 0"));
     // The mode is the detector's to confirm; until then the state panel keeps its text.
-    QCOMPARE(int(fmMain->Rejim()), mode);
-    QCOMPARE(fmMain->paSost->text(), sost);
+    QCOMPARE(int(mainWindow().unit().FRejim), mode);
+    QCOMPARE(mainWindow().paSost()->text(), sost);
 }
 
 void tst_Views::help_data()
@@ -182,9 +183,9 @@ void tst_Views::help_data()
 void tst_Views::help()
 {
     QFETCH(bool, alignment);
-    fmMain->connection->SetIdent(21);
-    fmMain->EnablePriemInterf();
-    fmMain->connection->SetRejim(alignment ? ust : dej);
+    mainWindow().connection()->SetIdent(21);
+    mainWindow().EnablePriemInterf();
+    mainWindow().connection()->SetRejim(alignment ? ust : dej);
 
     QString caption, shown;
     QTimer::singleShot(0, [&] {
@@ -194,13 +195,13 @@ void tst_Views::help()
         shown = fmHelp->stText->text();
         box->close();
     });
-    (alignment ? fmMain->sbHelpUst : fmMain->sbHelpDej)->click();
+    (alignment ? mainWindow().sbHelpUst() : mainWindow().sbHelpDej())->click();
 
     QTEST(caption, "caption");
     // The window may drop the CR of each line break when it lays the text out.
     QFETCH(QString, text);
     QCOMPARE(shown.remove(QLatin1Char('\r')), text.remove(QLatin1Char('\r')));
-    QVERIFY(!fmMain->FlagDisableMainWindow());
+    QVERIFY(!mainWindow().FlagDisableMainWindow());
 }
 
 void tst_Views::startPageMessages_data()
@@ -215,18 +216,18 @@ void tst_Views::startPageMessages_data()
 void tst_Views::startPageMessages()
 {
     QFETCH(bool, searching);
-    fmMain->VivMess(QStringLiteral("Ждите..."), QString());
-    QCOMPARE(textColor(fmMain->stMessage), clWindowText());
-    QVERIFY(!fmMain->bbFind->isEnabled() && !fmMain->bbInitClose->isEnabled());
+    mainWindow().VivMess(QStringLiteral("Ждите..."), QString());
+    QCOMPARE(textColor(mainWindow().stMessage()), clWindowText());
+    QVERIFY(!mainWindow().bbFind()->isEnabled() && !mainWindow().bbInitClose()->isEnabled());
 
     programDispatcher().FlagScanPorts = searching;
-    fmMain->VivError(QStringLiteral("headline"), QStringLiteral("why"));
+    mainWindow().VivError(QStringLiteral("headline"), QStringLiteral("why"));
 
-    QTEST(fmMain->bbFind->text(), "findCaption");
-    QCOMPARE(textColor(fmMain->stMessage), clRed);
-    QCOMPARE(fmMain->stMessage->text(), QStringLiteral("headline"));
-    QCOMPARE(fmMain->stText->text(), QStringLiteral("why"));
-    QVERIFY(fmMain->bbFind->isEnabled() && fmMain->bbInitClose->isEnabled());
+    QTEST(mainWindow().bbFind()->text(), "findCaption");
+    QCOMPARE(textColor(mainWindow().stMessage()), clRed);
+    QCOMPARE(mainWindow().stMessage()->text(), QStringLiteral("headline"));
+    QCOMPARE(mainWindow().stText()->text(), QStringLiteral("why"));
+    QVERIFY(mainWindow().bbFind()->isEnabled() && mainWindow().bbInitClose()->isEnabled());
 }
 
 QTEST_MAIN(tst_Views)

@@ -3,6 +3,7 @@
 #include "ProgramFixture.h"
 #include "connection/DetectorLink.h"
 #include "PseudoTerminal.h"
+#include "WindowProbe.h"
 #include "connection/ReplyTimer.h"
 #include "panel/startup.h"
 #include "protocol/codec.h"
@@ -13,7 +14,7 @@
 
 namespace {
 // The window's exchange, driven by hand.
-DetectorLink* theLink() { return ConnectionProbe::link(fmMain->connection); }
+DetectorLink* theLink() { return ConnectionProbe::link(mainWindow().connection()); }
 
 QByteArray reply(std::vector<Byte> payload)
 {
@@ -65,11 +66,11 @@ void tst_Receive::replyFromSingleByteChunks()
     const QByteArray r = reply({0x66, 0x07});
     for (int i = 0; i < r.size(); ++i) {
         QVERIFY(theLink()->tiTimeWaitRepl->isEnabled());  // restarted by every piece until complete
-        QCOMPARE(int(fmMain->Detector.FPosPorog), 15);
+        QCOMPARE(int(mainWindow().unit().FPosPorog), 15);
         feed(r.mid(i, 1));
     }
     QVERIFY(!theLink()->tiTimeWaitRepl->isEnabled());
-    QCOMPARE(int(fmMain->Detector.FPosPorog), 7);
+    QCOMPARE(int(mainWindow().unit().FPosPorog), 7);
     QCOMPARE(int(DispObmen.CountError()), 0);
 }
 
@@ -84,7 +85,7 @@ void tst_Receive::oversizedChunkCompletesReply()
     feed(chunk);
     QCOMPARE(int(DispObmen.CountError()), 0);
     QCOMPARE(int(Receiver.WaitByteCount()), 0);
-    QCOMPARE(int(fmMain->Detector.FPosPorog), 15);  // the surplus is never looked at
+    QCOMPARE(int(mainWindow().unit().FPosPorog), 15);  // the surplus is never looked at
 }
 
 void tst_Receive::thirdRejectedReplyShowsTheErrorBox()

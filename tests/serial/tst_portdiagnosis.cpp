@@ -2,6 +2,7 @@
 #include "PseudoTerminal.h"
 #include "ProgramFixture.h"
 #include "SimulatedDetector.h"
+#include "WindowProbe.h"
 #include "connection/texts.h"
 #include "serial/PortDiagnosis.h"
 
@@ -114,10 +115,10 @@ void tst_PortDiagnosis::failedSearchExplainsThePort()
     QVERIFY(other.open(QIODevice::ReadWrite));
     ProgramFixture program({unit.slavePath()});
     program.start();
-    QTRY_COMPARE_WITH_TIMEOUT(fmMain->stMessage->text(), QString::fromUtf8(MSG_NOT_FOUND), 10000);
-    QCOMPARE(fmMain->stText->text(), QString::fromUtf8(C1));  // the explanation stays as it was
-    QVERIFY(fmMain->stPortTrouble->isVisible());
-    QCOMPARE(fmMain->stPortTrouble->text(), QString::fromUtf8(PORT_BUSY_BY).arg(unit.slavePath(), ownName()));
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().stMessage()->text(), QString::fromUtf8(MSG_NOT_FOUND), 10000);
+    QCOMPARE(mainWindow().stText()->text(), QString::fromUtf8(C1));  // the explanation stays as it was
+    QVERIFY(mainWindow().stPortTrouble()->isVisible());
+    QCOMPARE(mainWindow().stPortTrouble()->text(), QString::fromUtf8(PORT_BUSY_BY).arg(unit.slavePath(), ownName()));
     // The connection log keeps exactly its lines.
     const QByteArray log = program.readFile(QStringLiteral("Connect.txt"));
     QCOMPARE(log.count("\r\n"), 4);
@@ -125,9 +126,9 @@ void tst_PortDiagnosis::failedSearchExplainsThePort()
     QCOMPARE(unit.requests().size(), 0);
 
     other.close();  // the next search has nothing to explain
-    fmMain->bbFind->click();
-    QTRY_VERIFY_WITH_TIMEOUT(fmMain->connection->FlagReply(), 10000);
-    QVERIFY(!fmMain->stPortTrouble->isVisible());
+    mainWindow().bbFind()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->FlagReply(), 10000);
+    QVERIFY(!mainWindow().stPortTrouble()->isVisible());
 }
 
 void tst_PortDiagnosis::notASerialPort_data()
@@ -169,10 +170,10 @@ void tst_PortDiagnosis::failedSearchSaysNotASerialPort()
     QVERIFY(held.open(QIODevice::ReadOnly));  // a process that has /dev/null open: this one
     ProgramFixture program({path});
     program.start();
-    QTRY_COMPARE_WITH_TIMEOUT(fmMain->stMessage->text(), QString::fromUtf8(MSG_NOT_FOUND), 10000);
-    QCOMPARE(fmMain->stText->text(), QString::fromUtf8(C1));
-    QVERIFY(fmMain->stPortTrouble->isVisible());
-    QCOMPARE(fmMain->stPortTrouble->text(), QString::fromUtf8(PORT_NOT_SERIAL).arg(path));
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().stMessage()->text(), QString::fromUtf8(MSG_NOT_FOUND), 10000);
+    QCOMPARE(mainWindow().stText()->text(), QString::fromUtf8(C1));
+    QVERIFY(mainWindow().stPortTrouble()->isVisible());
+    QCOMPARE(mainWindow().stPortTrouble()->text(), QString::fromUtf8(PORT_NOT_SERIAL).arg(path));
 }
 
 void tst_PortDiagnosis::troubleTexts_data()
@@ -214,8 +215,8 @@ void tst_PortDiagnosis::troubleTexts()
     t.kind = PortTrouble::Kind(kind);
     t.port = QStringLiteral("/dev/ttyUSB0");
     t.holder = holder;
-    fmMain->ShowPortTroubles({t});
-    QCOMPARE(fmMain->stPortTrouble->text(), line);
+    mainWindow().ShowPortTroubles({t});
+    QCOMPARE(mainWindow().stPortTrouble()->text(), line);
 }
 
 QTEST_MAIN(tst_PortDiagnosis)

@@ -1,4 +1,5 @@
 #include "Installer.h"
+#include "WindowProbe.h"
 
 #include "panel/main.h"
 #include "session/SessionRecord.h"
@@ -11,7 +12,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-WalkTest& walk() { return fmMain->record->walk(); }
+WalkTest& walk() { return mainWindow().record()->walk(); }
 
 bool hold(SimulatedDetector& unit, int field, bool alarm, int polls)
 {
@@ -19,7 +20,7 @@ bool hold(SimulatedDetector& unit, int field, bool alarm, int polls)
     unit.state().alarm = alarm;
     const auto carried = [&] {
         std::size_t n = 0;
-        const SessionRecord& r = *fmMain->record;
+        const SessionRecord& r = *mainWindow().record();
         for (std::size_t i = r.size(); i-- > 0 && n < std::size_t(polls);) {
             const SessionSample& s = r.at(i);
             if (s.field != field || s.alarm() != alarm)
@@ -33,7 +34,7 @@ bool hold(SimulatedDetector& unit, int field, bool alarm, int polls)
 
 bool cross(SimulatedDetector& unit, const QString& place, int peak, bool unitAlarms)
 {
-    fmMain->fmTrend->walkPanel->cbPlace->setEditText(place);
+    mainWindow().fmTrend()->walkPanel->cbPlace->setEditText(place);
     const std::size_t before = walk().crossings().size();
     if (!hold(unit, peak, unitAlarms, 3))
         return false;
@@ -59,7 +60,7 @@ WhenModal fileDialogAnswer(const QString& path)
 
 void typeSection(const QString& section)
 {
-    QLineEdit* field = fmMain->fmTrend->leSection;
+    QLineEdit* field = mainWindow().fmTrend()->leSection;
     field->setFocus();
     field->selectAll();
     // Letter by letter with the text each key gives: QTest's keyClicks() knows Latin-1 only.

@@ -4,6 +4,7 @@
 #include "panel/startup.h"
 #include "ProgramFixture.h"
 #include "ConnectionProbe.h"
+#include "WindowProbe.h"
 #include "panel/AimingTone.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ void ProgramFixture::start(const QStringList& arguments)
     showMainWindow(readCommandLine(arguments));
 }
 
-RecordingAlarm* ProgramFixture::alarm() const { return static_cast<RecordingAlarm*>(fmMain->alarmSound); }
+RecordingAlarm* ProgramFixture::alarm() const { return static_cast<RecordingAlarm*>(mainWindow().alarmSound()); }
 
 QByteArray ProgramFixture::readFile(const QString& name) const
 {
@@ -57,9 +58,9 @@ QByteArray ProgramFixture::readFile(const QString& name) const
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TDispObmen& programDispatcher() { return ConnectionProbe::link(fmMain->connection)->DispObmen; }
+TDispObmen& programDispatcher() { return ConnectionProbe::link(mainWindow().connection())->DispObmen; }
 
-TReceiver& programReceiver() { return ConnectionProbe::link(fmMain->connection)->Receiver; }
+TReceiver& programReceiver() { return ConnectionProbe::link(mainWindow().connection())->Receiver; }
 
 void decodeReply(std::initializer_list<int> payload)
 {
@@ -70,12 +71,12 @@ void decodeReply(std::initializer_list<int> payload)
     programDispatcher().TranslateRec();
 }
 
-bool polling() { return fmMain->connection->polling(); }
+bool polling() { return mainWindow().connection()->polling(); }
 
 QStringList logLines()
 {
     QStringList lines;
-    for (int i = 0; i < fmMain->lbStepInit->count(); ++i)
-        lines << fmMain->lbStepInit->item(i)->text();
+    for (int i = 0; i < mainWindow().lbStepInit()->count(); ++i)
+        lines << mainWindow().lbStepInit()->item(i)->text();
     return lines;
 }

@@ -3,6 +3,7 @@
 // it should.
 //   dorvik_screenshots <output dir>
 #include "SimulatedDetector.h"
+#include "WindowProbe.h"
 #include "connection/DetectorConnection.h"
 #include "connection/texts.h"
 #include "dialogs/liter.h"
@@ -141,7 +142,7 @@ std::unique_ptr<SimulatedDetector> openUnit(const SimConfig& config)
     return unit;
 }
 
-bool panelShown() { return fmMain->paMain->isVisible() && !fmMain->paInit->isVisible(); }
+bool panelShown() { return mainWindow().paMain()->isVisible() && !mainWindow().paInit()->isVisible(); }
 
 void shootSearch()
 {
@@ -154,8 +155,8 @@ void shootSearch()
     // The first port has failed and the second is being tried: the log tells the story.
     const QString failure = QString::fromUtf8(LOG_FAILURE);
     const bool searching = waitFor([&] {
-        return !fmMain->lbStepInit->findItems(failure, Qt::MatchExactly).isEmpty() &&
-               fmMain->lbStepInit->item(fmMain->lbStepInit->count() - 1)->text() != failure;
+        return !mainWindow().lbStepInit()->findItems(failure, Qt::MatchExactly).isEmpty() &&
+               mainWindow().lbStepInit()->item(mainWindow().lbStepInit()->count() - 1)->text() != failure;
     });
     if (!searching)
         return fail(QStringLiteral("the search never moved to the second port"));
@@ -176,7 +177,7 @@ void shootReceiverAlarm()
         return;
     Program program({unit.get()});
     const QString alarm = QString::fromUtf8(SOST_TR);
-    if (!waitFor([&] { return panelShown() && fmMain->paSost->text() == alarm; }))
+    if (!waitFor([&] { return panelShown() && mainWindow().paSost()->text() == alarm; }))
         return fail(QStringLiteral("the receiver never showed its alarm"));
     settle();
     save(fmMain->grab(), QStringLiteral("receiver-alarm.png"));
@@ -191,7 +192,7 @@ void shootAlignment()
     if (!unit)
         return;
     Program program({unit.get()});
-    if (!waitFor([] { return panelShown() && fmMain->Rejim() == ust; }))
+    if (!waitFor([] { return panelShown() && mainWindow().unit().FRejim == ust; }))
         return fail(QStringLiteral("the receiver never showed alignment mode"));
     settle();
     save(fmMain->grab(), QStringLiteral("receiver-alignment.png"));
@@ -205,7 +206,7 @@ void shootTransmitter()
     if (!unit)
         return;
     Program program({unit.get()});
-    if (!waitFor([] { return panelShown() && fmMain->stPered->isVisible(); }))
+    if (!waitFor([] { return panelShown() && mainWindow().stPered()->isVisible(); }))
         return fail(QStringLiteral("the transmitter view never came up"));
     settle(300);
     save(fmMain->grab(), QStringLiteral("transmitter.png"));
@@ -236,7 +237,7 @@ void shootLetterDialog()
         return;
     Program program({unit.get()});
     // The panel shows before the line has moved to the working speed; the dialogs wait for it.
-    if (!waitFor([] { return panelShown() && fmMain->SettingDialogsAllowed(); }))
+    if (!waitFor([] { return panelShown() && mainWindow().SettingDialogsAllowed(); }))
         return fail(QStringLiteral("the receiver never came up for the letter dialog"));
     settle(300);
 
@@ -254,7 +255,7 @@ void shootLetterDialog()
         fmLiter->reject();
     });
     poll.start();
-    QTimer::singleShot(0, fmMain, [] { fmMain->bbLiterClick(); });
+    QTimer::singleShot(0, fmMain, [] { mainWindow().bbLiterClick(); });
     if (!waitFor([&] { return grabbed && !fmLiter->isVisible(); }))
         fail(QStringLiteral("the letter dialog never opened"));
 }
@@ -289,15 +290,15 @@ void shootTrend(const char* name, const SimConfig& config, const std::function<v
     if (!unit)
         return;
     Program program({unit.get()});
-    if (!waitFor([] { return panelShown() && fmMain->SettingDialogsAllowed(); }))
+    if (!waitFor([] { return panelShown() && mainWindow().SettingDialogsAllowed(); }))
         return fail(QStringLiteral("the receiver never came up for the trend"));
-    fmMain->bbTrendClick();
+    mainWindow().bbTrendClick();
     // The offscreen screen is small: the trend is placed to fit it, and shown here at its own size.
-    fmMain->fmTrend->resize(900, 560);
-    fmMain->fmTrend->setSpan(30);
+    mainWindow().fmTrend()->resize(900, 560);
+    mainWindow().fmTrend()->setSpan(30);
     playScript(*unit, 22, step);
-    fmMain->fmTrend->refresh();
-    save(fmMain->fmTrend->grab(), QString::fromUtf8(name));
+    mainWindow().fmTrend()->refresh();
+    save(mainWindow().fmTrend()->grab(), QString::fromUtf8(name));
 }
 
 // A pair commissioned as on a fence line: the transmitter's letter read, the cable carried to
@@ -320,18 +321,18 @@ void shootWalkTest()
     const QString port = cable.filePath(QStringLiteral("usb-adapter"));
     QFile::link(transmitter->slavePath(), port);
     Program program(QStringList{port}, {});
-    if (!waitFor([] { return panelShown() && fmMain->Ident() == IDENT_PERED; }))
+    if (!waitFor([] { return panelShown() && mainWindow().unit().FIdent == IDENT_PERED; }))
         return fail(QStringLiteral("the transmitter never came up"));
     transmitter->vanish();
     QFile::remove(port);
-    if (!waitFor([] { return fmMain->connection->waitingForPort(); }))
+    if (!waitFor([] { return mainWindow().connection()->waitingForPort(); }))
         return fail(QStringLiteral("the unplugged transmitter was not noticed"));
     QFile::link(receiver->slavePath(), port);
-    if (!waitFor([] { return panelShown() && fmMain->Ident() != IDENT_PERED && fmMain->SettingDialogsAllowed(); }))
+    if (!waitFor([] { return panelShown() && mainWindow().unit().FIdent != IDENT_PERED && mainWindow().SettingDialogsAllowed(); }))
         return fail(QStringLiteral("the receiver never came up after the transmitter"));
 
-    fmMain->bbTrendClick();
-    TrendWindow* trend = fmMain->fmTrend;
+    mainWindow().bbTrendClick();
+    TrendWindow* trend = mainWindow().fmTrend();
     trend->resize(900, 560);
     trend->setSpan(30);
     trend->sbWalk->click();
@@ -348,7 +349,7 @@ void shootWalkTest()
         double v = 20 + 1.5 * std::sin(t * 7);
         for (const Walker& w : walkers) {
             if (t > w.at - 2 && t < w.at - 1.5)
-                fmMain->fmTrend->walkPanel->cbPlace->setCurrentIndex(w.place);
+                mainWindow().fmTrend()->walkPanel->cbPlace->setCurrentIndex(w.place);
             const double swell = (w.peak - 20) * std::exp(-std::pow((t - w.at) / 0.5, 2));
             v += swell;
             if (w.alarm && 20 + swell > 77)
@@ -386,8 +387,8 @@ void shootWalkTest()
     }
     save(screen, QStringLiteral("laptop-walk-test.png"));
 
-    fmMain->openJournal();
-    JournalWindow* journal = fmMain->fmJournal;
+    mainWindow().openJournal();
+    JournalWindow* journal = mainWindow().fmJournal();
     const QRect journalAt = placeTrend(trendAt, journal->size(), laptop);
     journal->resize(journalAt.size());
     waitFor([journal] { return journal->twSections->rowCount() > 0; });
@@ -415,7 +416,7 @@ void shootWalkTest()
     asked.certificate.powerChecked = true;
     asked.certificate.witness = QStringLiteral("Сидоров С. С.");
     QString error;
-    if (!fmMain->writeReport(path, asked, &error))
+    if (!mainWindow().writeReport(path, asked, &error))
         return fail(error);
     std::printf("%s\n", qPrintable(path));
 }
