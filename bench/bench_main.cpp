@@ -458,7 +458,8 @@ void aimingLatency(int rounds)
     showMainWindow(readCommandLine({}));
     QElapsedTimer t;
     t.start();
-    while (!(mainWindow().connection()->FlagReply() && mainWindow().sbUst()->Down() && !mainWindow().connection()->switching())
+    while (!(mainWindow().connection()->FlagReply() && mainWindow().sbUst()->Down()
+             && !mainWindow().connection()->switching())
            && t.elapsed() < 15000)
         waitMs(20);
     mainWindow().sbAim()->setChecked(true);

@@ -90,7 +90,8 @@ void tst_Shutdown::closeAt()
         program.start();
         QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->FlagReply(), 20000);
         unit.setSilent(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!mainWindow().connection()->FlagReply() && mainWindow().connection()->CountTiRepair() < 12, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !mainWindow().connection()->FlagReply() && mainWindow().connection()->CountTiRepair() < 12, 10000);
         closeNow();
         break;
     case SettingDialog:

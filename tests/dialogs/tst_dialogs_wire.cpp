@@ -109,7 +109,9 @@ void tst_DialogsWire::confirmedChoiceIsSent()
     QVERIFY(rig.start());
     QTRY_VERIFY_WITH_TIMEOUT(rig.sim.requests().size() >= (transmitter ? 5 : 12), 15000);
 
-    QPushButton* opener = code == 114 ? mainWindow().bbLiter() : code == 115 ? mainWindow().bbSkor() : mainWindow().bbAddr();
+    QPushButton* opener = code == 114   ? mainWindow().bbLiter()
+                          : code == 115 ? mainWindow().bbSkor()
+                                        : mainWindow().bbAddr();
     QPushButton* confirm = code == 114 ? fmLiter->bbSet : code == 115 ? fmSkor->bbSet : fmAddr->bbSet;
     QVERIFY(opener->isEnabled());
     const int mark = rig.sim.requests().size();

@@ -155,8 +155,9 @@ int main(int argc, char** argv)
     QFile::remove(port);
     if (!QTest::qWaitFor([] { return mainWindow().connection()->waitingForPort(); }, INSTALLER_PATIENCE_MS)
         || !QFile::link(receiver.slavePath(), port)
-        || !QTest::qWaitFor([] { return polling() && mainWindow().unit().FIdent == 22 && mainWindow().SettingDialogsAllowed(); },
-                            INSTALLER_PATIENCE_MS))
+        || !QTest::qWaitFor(
+            [] { return polling() && mainWindow().unit().FIdent == 22 && mainWindow().SettingDialogsAllowed(); },
+            INSTALLER_PATIENCE_MS))
         return failed("the receiver found");
     typeSection(SECTION);
     TrendWindow* trend = mainWindow().fmTrend();

@@ -130,7 +130,8 @@ SimConfig receiverOnTheBench()
 // journal chosen in its file dialog.
 bool polledWithTheJournal(ProgramWithUnit& rig, const QString& journal)
 {
-    if (!rig.startPolling(PATIENCE_MS) || !QTest::qWaitFor([] { return mainWindow().SettingDialogsAllowed(); }, PATIENCE_MS))
+    if (!rig.startPolling(PATIENCE_MS)
+        || !QTest::qWaitFor([] { return mainWindow().SettingDialogsAllowed(); }, PATIENCE_MS))
         return false;
     mainWindow().bbTrendClick();
     const WhenModal choose = fileDialogAnswer(journal);
@@ -196,7 +197,8 @@ void tst_Commission::pairWithAWalkTest()
     QFile::remove(port);
     QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->waitingForPort(), PATIENCE_MS);
     QVERIFY(QFile::link(receiver.slavePath(), port));
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().unit().FIdent == 22 && mainWindow().SettingDialogsAllowed(), PATIENCE_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().unit().FIdent == 22 && mainWindow().SettingDialogsAllowed(),
+                             PATIENCE_MS);
 
     // Two units, two sessions; the trend lists both and shows the receiver's.
     QCOMPARE(mainWindow().sessions()->size(), std::size_t(2));
@@ -448,7 +450,8 @@ void tst_Commission::siteReportTellsTheSite()
         QFile::remove(port);
         QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->waitingForPort(), PATIENCE_MS);
         QVERIFY(QFile::link(receiver.slavePath(), port));
-        QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().unit().FIdent == 22 && mainWindow().SettingDialogsAllowed(), PATIENCE_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().unit().FIdent == 22 && mainWindow().SettingDialogsAllowed(),
+                                 PATIENCE_MS);
         // The transmitter's section is not shown as the receiver's, and the session list names
         // the transmitter by the letter its panel showed.
         QTRY_COMPARE_WITH_TIMEOUT(mainWindow().fmTrend()->leSection->text(), QString(), PATIENCE_MS);

@@ -64,7 +64,8 @@ void tst_Contrast::addedTextsAndMarksStandOut()
 {
     ProgramWithUnit rig;  // a receiver on duty, threshold 15 (field 154 is its alarm)
     QVERIFY(rig.start());
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed() && mainWindow().sbRabota()->Down(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed() && mainWindow().sbRabota()->Down(),
+                             15000);
 
     // The trend beside the main window on a 1366 × 768 laptop, a walk test with one crossing
     // the unit saw and one it did not.
@@ -113,8 +114,10 @@ void tst_Contrast::addedTextsAndMarksStandOut()
     mainWindow().ShowSpeedRefused(115200);
 
     QList<Measured> texts{
-        {"note line (letters, speed, end of recording)", inkOf(mainWindow().stPered()), groundOf(mainWindow().stPered())},
-        {"ports refused on the start page", inkOf(mainWindow().stPortTrouble()), groundOf(mainWindow().stPortTrouble())},
+        {"note line (letters, speed, end of recording)", inkOf(mainWindow().stPered()),
+         groundOf(mainWindow().stPered())},
+        {"ports refused on the start page", inkOf(mainWindow().stPortTrouble()),
+         groundOf(mainWindow().stPortTrouble())},
         {"walk verdict, not passed", inkOf(trend->walkPanel->laVerdict), groundOf(trend->walkPanel->laVerdict)},
         {"walk advice", inkOf(trend->walkPanel->laAdvice), groundOf(trend->walkPanel->laAdvice)},
         {"trend figures", inkOf(trend->laRest), groundOf(trend->laRest)},

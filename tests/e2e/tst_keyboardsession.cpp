@@ -107,7 +107,8 @@ void tst_KeyboardSession::wholeSessionByKeys()
 {
     ProgramWithUnit rig;  // a receiver in duty mode: letter 1, the fastest range, threshold 15
     QVERIFY(rig.start());
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed() && mainWindow().sbRabota()->Down(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed() && mainWindow().sbRabota()->Down(),
+                             15000);
     QVERIFY(activate(fmMain));
     const int mark = rig.sim.requests().size();
 

@@ -20,7 +20,10 @@ QString pairNote(int transmitter, int receiver)
     return QString::fromUtf8(PAIR_LETTER_NOTE).arg(transmitter).arg(receiver);
 }
 
-bool noteShows(const QString& text) { return mainWindow().stPered()->isVisibleTo(fmMain) && mainWindow().stPered()->text() == text; }
+bool noteShows(const QString& text)
+{
+    return mainWindow().stPered()->isVisibleTo(fmMain) && mainWindow().stPered()->text() == text;
+}
 
 }  // namespace
 

@@ -93,8 +93,8 @@ struct Facts {
 
 Facts facts()
 {
-    return {mainWindow().stIzv()->text(), mainWindow().stVersPr()->text(), mainWindow().stAddr()->text(), mainWindow().stLiter()->text(),
-            mainWindow().stPorogMarker()->text(), mainWindow().unit().FRejim};
+    return {mainWindow().stIzv()->text(),   mainWindow().stVersPr()->text(),      mainWindow().stAddr()->text(),
+            mainWindow().stLiter()->text(), mainWindow().stPorogMarker()->text(), mainWindow().unit().FRejim};
 }
 
 char* toString(const Facts& f)
@@ -298,8 +298,10 @@ void tst_Play::playbackRecordsTheInstallersSession()
     QCOMPARE(mainWindow().stBaud()->text(), QStringLiteral("57600"));
     QCOMPARE(mainWindow().stPered()->text(), QString::fromUtf8(PLAY_ENDED));
     // Nothing that would send can be used, and no search is offered.
-    QVERIFY(mainWindow().bbLiter()->isHidden() && mainWindow().bbSkor()->isHidden() && mainWindow().bbAddr()->isHidden());
-    QVERIFY(!mainWindow().sbRabota()->isEnabled() && !mainWindow().sbUst()->isEnabled() && !mainWindow().bbPlus()->isEnabled());
+    QVERIFY(mainWindow().bbLiter()->isHidden() && mainWindow().bbSkor()->isHidden()
+            && mainWindow().bbAddr()->isHidden());
+    QVERIFY(!mainWindow().sbRabota()->isEnabled() && !mainWindow().sbUst()->isEnabled()
+            && !mainWindow().bbPlus()->isEnabled());
     QVERIFY(mainWindow().bbFind()->isHidden());
 
     // The first polls, kept with the search, then the live part after the gap.

@@ -238,7 +238,8 @@ void tst_PlugAndGo::nextUnitAtTheCablesEnd()
             answeredAt = q.atMs;
             messageWhenAnswered = mainWindow().stMessage()->text();
             countdownWhenAnswered = mainWindow().leRepair()->text();
-            countingWhenAnswered = mainWindow().leRepair()->isEnabled() && mainWindow().connection()->tiRepair->isActive();
+            countingWhenAnswered =
+                mainWindow().leRepair()->isEnabled() && mainWindow().connection()->tiRepair->isActive();
         }
         if (q.answered && polling() && q.baud == pollingBaud && polledAt < 0)
             polledAt = q.atMs;

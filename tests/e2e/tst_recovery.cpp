@@ -101,7 +101,8 @@ void tst_Recovery::pauseWithoutPowerCycle()
     QTRY_VERIFY_WITH_TIMEOUT(pollingAt(rig.sim, 57600), SEARCH_MS);
 
     // Whoever watches the link hears of the loss once, and of the unit once it is back.
-    QSignalSpy lost(mainWindow().connection(), &DetectorConnection::linkLost), found(mainWindow().connection(), &DetectorConnection::linkEstablished);
+    QSignalSpy lost(mainWindow().connection(), &DetectorConnection::linkLost),
+        found(mainWindow().connection(), &DetectorConnection::linkEstablished);
     // A loose connector: silent for 13 s, then back at the speed it had.
     rig.sim.setSilent(true);
     QTRY_VERIFY_WITH_TIMEOUT(!mainWindow().connection()->FlagReply(), 5000);

@@ -210,7 +210,8 @@ void tst_Soak::ridesOutAFaultyLine()
         }
 
         // While the link is down the program only counts down: it must sleep, not spin.
-        if (!connected && mainWindow().connection()->CountTiRepair() > 2 && mainWindow().connection()->CountTiRepair() < 11) {
+        if (!connected && mainWindow().connection()->CountTiRepair() > 2
+            && mainWindow().connection()->CountTiRepair() < 11) {
             const double before = cpuMs();
             QTest::qWait(1000);
             idleCpuWorst = qMax(idleCpuWorst, (cpuMs() - before) / 10.0);  // percent of a core

@@ -90,7 +90,8 @@ void tst_Unplug::pulledAt()
             return;
         const SimRequest q = sim.requests().last();
         // With a capture, the pull comes once it has recorded for a while.
-        const bool polling = mainWindow().connection()->FlagReply() && q.baud == 57600 && (!capturing || mainWindow().connection()->capturing());
+        const bool polling = mainWindow().connection()->FlagReply() && q.baud == 57600
+                             && (!capturing || mainWindow().connection()->capturing());
         if ((moment == Moment::SearchReply && sim.requests().size() == 3) ||
             (moment == Moment::SpeedAcknowledged && q.code == 1) ||
             (moment == Moment::PollingReply && polling && ++polls == 40))

@@ -115,8 +115,9 @@ QString names(const QList<QWidget*>& widgets)
 // The controls Tab leaves out, each reached by the key its tooltip names.
 QList<std::pair<QString, QAbstractButton*>> keyedControls()
 {
-    return {{"sbRabota", mainWindow().sbRabota()}, {"sbUst", mainWindow().sbUst()},       {"bbLiter", mainWindow().bbLiter()},
-            {"bbSkor", mainWindow().bbSkor()},     {"bbAddr", mainWindow().bbAddr()},     {"bbTrend", mainWindow().bbTrend()},
+    return {{"sbRabota", mainWindow().sbRabota()}, {"sbUst", mainWindow().sbUst()},
+            {"bbLiter", mainWindow().bbLiter()},   {"bbSkor", mainWindow().bbSkor()},
+            {"bbAddr", mainWindow().bbAddr()},     {"bbTrend", mainWindow().bbTrend()},
             {"sbZvonok", mainWindow().sbZvonok()}, {"sbAim", mainWindow().sbAim()}};
 }
 
@@ -170,7 +171,8 @@ void tst_Keyboard::tabFollowsReadingAndShowsFocus()
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(mainWindow().connection()->FlagReply() && mainWindow().sbRabota()->Down(), 15000);
         if (window == "panel") {
-            expected = {mainWindow().pbPorogMarker(), mainWindow().sbHelpDej(), mainWindow().bbTrend(), mainWindow().bbAbout(), mainWindow().bbClose()};
+            expected = {mainWindow().pbPorogMarker(), mainWindow().sbHelpDej(), mainWindow().bbTrend(),
+                        mainWindow().bbAbout(), mainWindow().bbClose()};
             if (mainWindow().sbHelpUst()->isEnabled())
                 expected.insert(2, mainWindow().sbHelpUst());
         } else if (window == "letter") {
@@ -366,7 +368,8 @@ void tst_Keyboard::everyWindowOpensByItsKeyAndClosesOnEscape()
 {
     ProgramWithUnit rig;
     QVERIFY(rig.start());
-    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed() && mainWindow().sbRabota()->Down(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(polling() && mainWindow().SettingDialogsAllowed() && mainWindow().sbRabota()->Down(),
+                             15000);
     QVERIFY(activate(fmMain));
 
     // Escape on the panel ends nothing: the program is left only by its own buttons.

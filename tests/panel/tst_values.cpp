@@ -270,7 +270,8 @@ void tst_Values::drag()
 
     QTEST(int(mainWindow().unit().FPosPorog), "position");
     QTEST(setting(line.next()), "sent");
-    QCOMPARE(mainWindow().PM()->areaMarker.Top, mainWindow().PM()->getKoorPorogMarker(mainWindow().unit().FPosPorog).Top);
+    QCOMPARE(mainWindow().PM()->areaMarker.Top,
+             mainWindow().PM()->getKoorPorogMarker(mainWindow().unit().FPosPorog).Top);
     QCOMPARE(mainWindow().PM()->brColorMarker, grabbed ? clRed : before);
     QVERIFY(!mainWindow().PM()->markerZahvat);
     QCOMPARE(QApplication::overrideCursor(), nullptr);

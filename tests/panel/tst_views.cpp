@@ -77,8 +77,9 @@ void tst_Views::transmitterView()
     QVERIFY(!mainWindow().sbZvonok()->isVisibleTo(fmMain) && !mainWindow().sbAim()->isVisibleTo(fmMain));
 
     QVERIFY(mainWindow().bbLiter()->isEnabled());
-    const QList<QWidget*> unusable{mainWindow().bbSkor(), mainWindow().bbAddr(), mainWindow().bbPlus(), mainWindow().bbMinus(),
-                                   mainWindow().sbRabota(), mainWindow().sbUst(), mainWindow().sbHelpDej(), mainWindow().sbHelpUst()};
+    const QList<QWidget*> unusable{mainWindow().bbSkor(),    mainWindow().bbAddr(),   mainWindow().bbPlus(),
+                                   mainWindow().bbMinus(),   mainWindow().sbRabota(), mainWindow().sbUst(),
+                                   mainWindow().sbHelpDej(), mainWindow().sbHelpUst()};
     for (int i = 0; i < unusable.size(); ++i)
         QVERIFY2(!unusable[i]->isEnabled(), qPrintable(QString::number(i)));
     QVERIFY(!mainWindow().sbRabota()->Down());

@@ -328,7 +328,9 @@ void shootWalkTest()
     if (!waitFor([] { return mainWindow().connection()->waitingForPort(); }))
         return fail(QStringLiteral("the unplugged transmitter was not noticed"));
     QFile::link(receiver->slavePath(), port);
-    if (!waitFor([] { return panelShown() && mainWindow().unit().FIdent != IDENT_PERED && mainWindow().SettingDialogsAllowed(); }))
+    if (!waitFor([] {
+            return panelShown() && mainWindow().unit().FIdent != IDENT_PERED && mainWindow().SettingDialogsAllowed();
+        }))
         return fail(QStringLiteral("the receiver never came up after the transmitter"));
 
     mainWindow().bbTrendClick();
