@@ -258,8 +258,8 @@ void TfmMain::buildKeyboardAccess()
     const std::tuple<QAbstractButton*, const char*, Qt::Key> keys[] = {
         {sbRabota, CAPT_SB_RABOTA, Qt::Key_F2}, {sbAim, ACC_SB_AIM, Qt::Key_F3},
         {sbUst, CAPT_SB_UST, Qt::Key_F4},       {bbLiter, ACC_BB_LITER, Qt::Key_F6},
-        {bbSkor, ACC_BB_SKOR, Qt::Key_F7},       {bbAddr, ACC_BB_ADDR, Qt::Key_F8},
-        {bbTrend, CAPT_BB_TREND, Qt::Key_F9},    {sbZvonok, ACC_SB_ZVONOK, Qt::Key_F12},
+        {bbSkor, ACC_BB_SKOR, Qt::Key_F7},      {bbAddr, ACC_BB_ADDR, Qt::Key_F8},
+        {bbTrend, CAPT_BB_TREND, Qt::Key_F9},   {sbZvonok, ACC_SB_ZVONOK, Qt::Key_F12},
     };
     for (const auto& [b, name, key] : keys) {
         if (b == bbTrend)
@@ -272,7 +272,7 @@ void TfmMain::buildKeyboardAccess()
     // there; one shortcut for both, since two on one key would cancel each other.
     const QKeySequence trendKey(Qt::Key_F9);
     bbTrend->setToolTip(QString::fromUtf8(TIP_WITH_KEY)
-                               .arg(QString::fromUtf8(CAPT_BB_TREND), trendKey.toString(QKeySequence::NativeText)));
+                            .arg(QString::fromUtf8(CAPT_BB_TREND), trendKey.toString(QKeySequence::NativeText)));
     bbPlayTrend->setToolTip(bbTrend->toolTip());
     auto* trendShortcut = new QShortcut(trendKey, this);
     trendShortcut->setContext(Qt::WindowShortcut);
